@@ -1,0 +1,114 @@
+#include "db/KxDbDatabase.h"
+
+#include <algorithm>
+
+#include "rx/KxRxEvent.h"
+
+KX_RX_DEFINE_MEMBERS(KxDbDatabase, KxRxObject, nullptr, nullptr)
+
+KxDbDatabase::KxDbDatabase(bool buildDefaultDrawing, bool noDocument) {
+    if (buildDefaultDrawing) buildDefaultContents();
+}
+
+KxDbDatabase::~KxDbDatabase() {
+    kxrxEvent()->fireDatabaseToBeDestroyed(this);
+    for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->goodbye(this);
+    for (KxDbStub& s : m_stubs) {
+        delete s.object;
+        s.object = nullptr;
+    }
+}
+
+KxDbStub* KxDbDatabase::stubFor(KxDbHandle h, bool create) {
+    auto it = m_byHandle.find(h.value());
+    if (it != m_byHandle.end()) return it->second;
+    if (!create) return nullptr;
+    KxDbStub& s = m_stubs.emplace_back();
+    s.database = this;
+    s.handle = h;
+    m_byHandle.emplace(h.value(), &s);
+    if (h.value() >= m_nextHandle) m_nextHandle = h.value() + 1;
+    return &s;
+}
+
+Kxen::ErrorStatus KxDbDatabase::addKxDbObject(KxDbObjectId& id, KxDbObject* obj, KxDbHandle handle) {
+    id = KxDbObjectId();
+    if (!obj) return Kxen::eInvalidInput;
+    if (obj->m_stub) return Kxen::eAlreadyInDb;
+    KxDbStub* stub;
+    if (handle.isNull()) {
+        while (m_byHandle.count(m_nextHandle)) ++m_nextHandle;
+        stub = stubFor(KxDbHandle(m_nextHandle), true);
+    } else {
+        stub = stubFor(handle, true);
+        if (stub->object) return Kxen::eHandleInUse;
+    }
+    stub->object = obj;
+    stub->erased = false;
+    obj->m_stub = stub;
+    ++m_objectCount;
+    id = KxDbObjectId(stub);
+    notifyAppended(obj);
+    return Kxen::eOk;
+}
+
+KxDbObjectId KxDbDatabase::addKxDbObject(KxDbObject* obj) {
+    KxDbObjectId id;
+    addKxDbObject(id, obj);
+    return id;
+}
+
+Kxen::ErrorStatus KxDbDatabase::getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound, const KxDbHandle& handle) {
+    id = KxDbObjectId();
+    if (handle.isNull()) return Kxen::eInvalidInput;
+    KxDbStub* s = stubFor(handle, createIfNotFound);
+    if (!s) return Kxen::eKeyNotFound;
+    id = KxDbObjectId(s);
+    return Kxen::eOk;
+}
+
+KxDbObjectId KxDbDatabase::idFromHandle(KxDbHandle handle) const {
+    auto it = m_byHandle.find(handle.value());
+    return it == m_byHandle.end() ? KxDbObjectId() : KxDbObjectId(it->second);
+}
+
+void KxDbDatabase::setHandseed(KxDbHandle h) {
+    if (h.value() > m_nextHandle) m_nextHandle = h.value();
+}
+
+void KxDbDatabase::addReactor(KxDbDatabaseReactor* r) {
+    if (r && std::find(m_reactors.begin(), m_reactors.end(), r) == m_reactors.end()) m_reactors.push_back(r);
+}
+
+void KxDbDatabase::removeReactor(KxDbDatabaseReactor* r) {
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), r), m_reactors.end());
+}
+
+// Reactors may add or remove reactors while being notified: walk a copy.
+void KxDbDatabase::notifyAppended(const KxDbObject* obj) {
+    if (m_reactors.empty()) return;
+    for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->objectAppended(this, obj);
+}
+void KxDbDatabase::notifyModified(const KxDbObject* obj) {
+    if (m_reactors.empty()) return;
+    for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->objectModified(this, obj);
+}
+void KxDbDatabase::notifyErased(const KxDbObject* obj, bool erased) {
+    if (m_reactors.empty()) return;
+    for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors))
+        r->objectErased(this, obj, erased);
+}
+
+int KxDbDatabase::reclaimMemoryFromErasedObjects(const KxDbObjectIdArray& ids) {
+    int n = 0;
+    for (const KxDbObjectId& id : ids) {
+        KxDbStub* s = id.stub();
+        if (!s || s->database != this || !s->object || !s->erased) continue;
+        if (s->object->isReadEnabled()) continue;
+        delete s->object;
+        s->object = nullptr;
+        --m_objectCount;
+        ++n;
+    }
+    return n;
+}

@@ -1,0 +1,4 @@
+#include "db/KxDbDatabase.h"
+
+// The standard contents of a new drawing.
+void KxDbDatabase::buildDefaultContents() {}

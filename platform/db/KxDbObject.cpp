@@ -1,0 +1,273 @@
+#include "db/KxDbObject.h"
+
+#include <algorithm>
+
+#include "db/KxDbDatabase.h"
+
+KX_RX_DEFINE_MEMBERS(KxDbObject, KxRxObject, nullptr, nullptr)
+
+const KxDbObjectId KxDbObjectId::kNull;
+
+KxRxClass* KxDbObjectId::objectClass() const {
+    return (m_stub && m_stub->object) ? m_stub->object->isA() : nullptr;
+}
+
+KxDbObject::KxDbObject() = default;
+KxDbObject::~KxDbObject() = default;
+
+Kxen::ErrorStatus KxDbObject::setOwnerId(KxDbObjectId owner) {
+    m_owner = owner;
+    if (m_writer) m_modified = true;
+    return Kxen::eOk;
+}
+
+void KxDbObject::assertWriteEnabled() { m_modified = true; }
+
+Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*& obj, KxDbObjectId id, KxDb::OpenMode mode, bool openErased) {
+    obj = nullptr;
+    KxDbStub* stub = id.stub();
+    if (!stub) return Kxen::eNullObjectId;
+    KxDbObject* o = stub->object;
+    if (!o) return Kxen::eNullObjectId;
+    if (stub->erased && !openErased) return Kxen::eWasErased;
+    if (mode == KxDb::kForWrite) {
+        if (o->m_writer) return Kxen::eWasOpenForWrite;
+        if (o->m_readers > 0) return Kxen::eWasOpenForRead;
+        o->m_writer = true;
+        o->m_modified = false;
+    } else {
+        if (o->m_writer) return Kxen::eWasOpenForWrite;
+        if (o->m_readers == UINT16_MAX) return Kxen::eInvalidOpenState;
+        ++o->m_readers;
+    }
+    if (stub->database) stub->database->objectOpened();
+    obj = o;
+    return Kxen::eOk;
+}
+
+Kxen::ErrorStatus kxdbOpenObject(KxDbObject*& obj, KxDbObjectId id, KxDb::OpenMode mode, bool openErased) {
+    return kxdbOpenObjectImpl(obj, id, mode, openErased);
+}
+
+Kxen::ErrorStatus KxDbObject::close() {
+    KxDbDatabase* db = database();
+    if (m_writer) {
+        m_writer = false;
+        subClose();
+        bool modified = m_modified;
+        m_modified = false;
+        if (db) {
+            db->objectClosed();
+            if (modified) db->notifyModified(this);
+        }
+        return Kxen::eOk;
+    }
+    if (m_readers > 0) {
+        --m_readers;
+        if (db) db->objectClosed();
+        return Kxen::eOk;
+    }
+    // Not open: an object not yet in a database is closed by deleting it, which is the caller's.
+    return db ? Kxen::eNotOpenForRead : Kxen::eOk;
+}
+
+Kxen::ErrorStatus revertKxDbObjectFromWrite(KxDbObject* obj) {
+    if (!obj || !obj->isWriteEnabled()) return Kxen::eWasNotOpenForWrite;
+    obj->m_modified = false;
+    return obj->close();
+}
+
+Kxen::ErrorStatus KxDbObject::upgradeOpen() {
+    if (m_writer) return Kxen::eWasOpenForWrite;
+    if (m_readers != 1) return m_readers == 0 ? Kxen::eNotOpenForRead : Kxen::eWasOpenForRead;
+    m_readers = 0;
+    m_writer = true;
+    m_modified = false;
+    return Kxen::eOk;
+}
+
+Kxen::ErrorStatus KxDbObject::downgradeOpen() {
+    if (!m_writer) return Kxen::eWasNotOpenForWrite;
+    m_writer = false;
+    m_readers = 1;
+    subClose();
+    if (m_modified) {
+        m_modified = false;
+        if (KxDbDatabase* db = database()) db->notifyModified(this);
+    }
+    return Kxen::eOk;
+}
+
+Kxen::ErrorStatus KxDbObject::erase(bool doErase) {
+    if (!m_writer) return Kxen::eNotOpenForWrite;
+    if (!m_stub) return Kxen::eNotInDatabase;
+    if (m_stub->erased == doErase) return doErase ? Kxen::eWasErased : Kxen::eWasNotErased;
+    Kxen::ErrorStatus es = subErase(doErase);
+    if (es != Kxen::eOk) return es;
+    m_stub->erased = doErase;
+    if (KxDbDatabase* db = database()) db->notifyErased(this, doErase);
+    return Kxen::eOk;
+}
+
+KxDbObjectExtra& KxDbObject::extra() {
+    if (!m_extra) m_extra = std::make_unique<KxDbObjectExtra>();
+    return *m_extra;
+}
+
+void KxDbObject::setExtensionDictionary(KxDbObjectId id) {
+    assertWriteEnabled();
+    extra().extensionDictionary = id;
+}
+
+void KxDbObject::setXData(KxDbDxfTags tags) {
+    assertWriteEnabled();
+    extra().xdata = std::move(tags);
+}
+
+void KxDbObject::addPersistentReactor(KxDbObjectId id) {
+    assertWriteEnabled();
+    auto& r = extra().reactors;
+    if (std::find(r.begin(), r.end(), id) == r.end()) r.push_back(id);
+}
+
+Kxen::ErrorStatus KxDbObject::removePersistentReactor(KxDbObjectId id) {
+    if (!m_extra) return Kxen::eKeyNotFound;
+    auto& r = m_extra->reactors;
+    auto it = std::find(r.begin(), r.end(), id);
+    if (it == r.end()) return Kxen::eKeyNotFound;
+    assertWriteEnabled();
+    r.erase(it);
+    return Kxen::eOk;
+}
+
+std::vector<KxDbObjectId> KxDbObject::getPersistentReactors() const {
+    return m_extra ? m_extra->reactors : std::vector<KxDbObjectId>{};
+}
+
+bool KxDbObject::hasPersistentReactor(KxDbObjectId id) const {
+    if (!m_extra) return false;
+    auto& r = m_extra->reactors;
+    return std::find(r.begin(), r.end(), id) != r.end();
+}
+
+const KxDbDxfClass* KxDbObject::dxfClass() const {
+    static const KxDbDxfClass base{};
+    return &base;
+}
+
+namespace {
+KxDbIdRefType refTypeOfCode(int code) {
+    if (code >= 340 && code <= 349) return kHardPointerRef;
+    if (code >= 350 && code <= 359) return kSoftOwnershipRef;
+    if (code >= 360 && code <= 369) return kHardOwnershipRef;
+    if (code >= 390 && code <= 399) return kHardPointerRef;
+    if (code == 480 || code == 481) return kHardPointerRef;
+    return kSoftPointerRef;  // 320-339, 1005
+}
+
+void collectTagRefs(const KxDbDxfTags& tags, KxDbReferenceList& refs) {
+    for (const KxDbDxfTag& t : tags)
+        if (t.isId() && !t.asId().isNull()) refs.push_back({t.asId(), refTypeOfCode(t.code)});
+}
+}  // namespace
+
+void KxDbObject::getReferences(KxDbReferenceList& refs) const {
+    const KxDbDxfClass* cls = dxfClass();
+    if (cls) {
+        KxDbDxfValue v;
+        KxDbDxfTags customTags;
+        for (const KxDbDxfSection& sec : cls->sections) {
+            for (const KxDbDxfField& f : sec.fields) {
+                if (f.type == KxDbDxfType::Pointer || f.type == KxDbDxfType::NameRef) {
+                    v.id = KxDbObjectId();
+                    f.get(this, v);
+                    if (!v.id.isNull()) refs.push_back({v.id, f.refType});
+                } else if (f.type == KxDbDxfType::Custom && f.custom.out) {
+                    customTags.clear();
+                    f.custom.out(this, customTags);
+                    collectTagRefs(customTags, refs);
+                }
+            }
+        }
+    }
+    if (m_extra) {
+        if (!m_extra->extensionDictionary.isNull())
+            refs.push_back({m_extra->extensionDictionary, kHardOwnershipRef});
+        for (KxDbObjectId r : m_extra->reactors)
+            if (!r.isNull()) refs.push_back({r, kSoftPointerRef});
+        for (const KxDbDxfTag& t : m_extra->xdata) {
+            if (!t.isId() || t.asId().isNull()) continue;
+            // The application name of an extended-data block is a hard pointer to its regapp.
+            refs.push_back({t.asId(), t.code == 1001 ? kHardPointerRef : kSoftPointerRef});
+        }
+        for (const KxDbKeptTag& k : m_extra->keptTags)
+            if (k.tag.isId() && !k.tag.asId().isNull()) refs.push_back({k.tag.asId(), refTypeOfCode(k.tag.code)});
+        for (const KxDbDxfTags& g : m_extra->keptAppGroups) collectTagRefs(g, refs);
+    }
+}
+
+int KxDbObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
+    int n = 0;
+    const KxDbDxfClass* cls = dxfClass();
+    if (cls) {
+        KxDbDxfValue v;
+        for (const KxDbDxfSection& sec : cls->sections) {
+            for (const KxDbDxfField& f : sec.fields) {
+                if (f.type != KxDbDxfType::Pointer && f.type != KxDbDxfType::NameRef) continue;
+                v.id = KxDbObjectId();
+                f.get(this, v);
+                if (v.id == from) {
+                    v.id = to;
+                    f.set(this, v);
+                    ++n;
+                }
+            }
+        }
+    }
+    if (m_extra) {
+        auto swapTag = [&](KxDbDxfTag& t) {
+            if (t.isId() && t.asId() == from) {
+                t.value = to;
+                ++n;
+            }
+        };
+        if (m_extra->extensionDictionary == from) {
+            m_extra->extensionDictionary = to;
+            ++n;
+        }
+        auto& r = m_extra->reactors;
+        for (auto it = r.begin(); it != r.end();) {
+            if (*it == from) {
+                ++n;
+                if (to.isNull()) {
+                    it = r.erase(it);
+                    continue;
+                }
+                *it = to;
+            }
+            ++it;
+        }
+        for (auto& t : m_extra->xdata) swapTag(t);
+        for (auto& k : m_extra->keptTags) swapTag(k.tag);
+        for (auto& g : m_extra->keptAppGroups)
+            for (auto& t : g) swapTag(t);
+    }
+    if (n) assertWriteEnabled();
+    return n;
+}
+
+size_t KxDbObject::objectSize() const {
+    size_t n = sizeof(*this);
+    if (m_extra) {
+        n += sizeof(KxDbObjectExtra);
+        n += m_extra->xdata.capacity() * sizeof(KxDbDxfTag);
+        n += m_extra->reactors.capacity() * sizeof(KxDbObjectId);
+        n += m_extra->keptTags.capacity() * sizeof(KxDbKeptTag);
+    }
+    return n;
+}
+
+Kxen::ErrorStatus KxDbObject::createExtensionDictionary() {
+    // The dictionary class lives with the containers; the database supplies the factory.
+    return Kxen::eNotImplemented;
+}

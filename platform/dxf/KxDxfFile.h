@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/KxDbDatabase.h"
+
+// Reading and writing a whole database as DXF (ASCII or binary on input; the version it was read
+// in on output, R2018 for a new drawing).
+
+struct KXHOST_API KxDxfReadResult {
+    std::unique_ptr<KxDbDatabase> database;  // null when the file could not be read
+    KxString error;                          // one message naming the file and the line or byte offset
+    std::vector<KxString> warnings;          // repairs made while reading (each kind reported once)
+};
+
+KXHOST_API KxDxfReadResult kxdxfReadFile(const std::string& path);
+KXHOST_API KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::string& nameForMessages);
+
+// Writes through a temporary file beside `path` and renames it, so a failed save leaves the old file
+// (or nothing) in place. On failure returns false with one message in `error`.
+KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error);
+KXHOST_API bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error);
