@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "db/KxDbClasses.h"
+#include "db/KxDbDictionary.h"
+#include "db/KxDbSymbolTable.h"
 #include "rx/KxRxEvent.h"
 
 KX_RX_DEFINE_MEMBERS(KxDbDatabase, KxRxObject, nullptr, nullptr)
 
 KxDbDatabase::KxDbDatabase(bool buildDefaultDrawing, bool noDocument) {
+    kxdbRegisterClasses();
     if (buildDefaultDrawing) buildDefaultContents();
 }
 
@@ -48,7 +52,15 @@ Kxen::ErrorStatus KxDbDatabase::addKxDbObject(KxDbObjectId& id, KxDbObject* obj,
     obj->m_stub = stub;
     ++m_objectCount;
     id = KxDbObjectId(stub);
+    // The first table of each kind and the first dictionary without an owner are the database's own
+    // (a reader adds them in file order).
+    if (auto* table = KxDbSymbolTable::cast(obj)) {
+        if (tableId(table->tableKind()).isNull()) setTableId(table->tableKind(), id);
+    } else if (m_nod.isNull() && obj->ownerId().isNull() && KxDbDictionary::cast(obj)) {
+        m_nod = id;
+    }
     notifyAppended(obj);
+    obj->addedToDatabase();
     return Kxen::eOk;
 }
 

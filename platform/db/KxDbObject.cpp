@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/KxDbDatabase.h"
+#include "db/KxDbDictionary.h"
 
 KX_RX_DEFINE_MEMBERS(KxDbObject, KxRxObject, nullptr, nullptr)
 
@@ -172,6 +173,11 @@ void collectTagRefs(const KxDbDxfTags& tags, KxDbReferenceList& refs) {
 }  // namespace
 
 void KxDbObject::getReferences(KxDbReferenceList& refs) const {
+    getFieldReferences(refs);
+    getExtraReferences(refs);
+}
+
+void KxDbObject::getFieldReferences(KxDbReferenceList& refs) const {
     const KxDbDxfClass* cls = dxfClass();
     if (cls) {
         KxDbDxfValue v;
@@ -190,6 +196,9 @@ void KxDbObject::getReferences(KxDbReferenceList& refs) const {
             }
         }
     }
+}
+
+void KxDbObject::getExtraReferences(KxDbReferenceList& refs) const {
     if (m_extra) {
         if (!m_extra->extensionDictionary.isNull())
             refs.push_back({m_extra->extensionDictionary, kHardOwnershipRef});
@@ -268,6 +277,61 @@ size_t KxDbObject::objectSize() const {
 }
 
 Kxen::ErrorStatus KxDbObject::createExtensionDictionary() {
-    // The dictionary class lives with the containers; the database supplies the factory.
-    return Kxen::eNotImplemented;
+    KxDbDatabase* db = database();
+    if (!db) return Kxen::eNotInDatabase;
+    if (!m_writer) return Kxen::eNotOpenForWrite;
+    if (!extensionDictionary().isNull()) return Kxen::eAlreadyInDb;
+    auto* dict = new KxDbDictionary;
+    dict->setTreatElementsAsHard(true);
+    dict->setOwnerId(objectId());
+    KxDbObjectId id;
+    Kxen::ErrorStatus es = db->addKxDbObject(id, dict);
+    if (es != Kxen::eOk) {
+        delete dict;
+        return es;
+    }
+    setExtensionDictionary(id);
+    return Kxen::eOk;
+}
+
+void KxDbObject::copyFieldsFrom(const KxDbObject* other) {
+    if (!other || other->isA() != isA()) return;
+    const KxDbDxfClass* cls = dxfClass();
+    if (cls) {
+        KxDbDxfValue v;
+        KxDbDxfTags tags;
+        for (const KxDbDxfSection& sec : cls->sections) {
+            for (const KxDbDxfField& f : sec.fields) {
+                if (f.type == KxDbDxfType::Custom) {
+                    if (!f.custom.out || !f.custom.in) continue;
+                    tags.clear();
+                    f.custom.out(other, tags);
+                    for (const KxDbDxfTag& t : tags) f.custom.in(this, t);
+                    if (f.custom.end) f.custom.end(this);
+                    continue;
+                }
+                if (!f.get || !f.set) continue;
+                v = KxDbDxfValue();
+                f.get(other, v);
+                f.set(this, v);
+            }
+        }
+    }
+    if (const KxDbObjectExtra* x = other->m_extra.get()) {
+        KxDbObjectExtra& mine = extra();
+        mine.xdata = x->xdata;
+        mine.keptTags = x->keptTags;
+        mine.keptAppGroups = x->keptAppGroups;
+    }
+}
+
+KxDbObject* KxDbObject::clone() const {
+    KxRxObject* made = isA() ? isA()->create() : nullptr;
+    KxDbObject* copy = KxDbObject::cast(made);
+    if (!copy) {
+        delete made;
+        return nullptr;
+    }
+    copy->copyFieldsFrom(this);
+    return copy;
 }

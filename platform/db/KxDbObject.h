@@ -85,6 +85,10 @@ public:
     // (pointer and name fields, pointers in custom fields), the extension dictionary, the persistent
     // reactors, extended data and kept tags; classes with references outside their fields add them.
     virtual void getReferences(KxDbReferenceList& refs) const;
+    // The two halves of the default: references of the DXF fields, and those of the extension
+    // dictionary, reactors, extended data and kept groups.
+    void getFieldReferences(KxDbReferenceList& refs) const;
+    void getExtraReferences(KxDbReferenceList& refs) const;
     // Replaces every reference to `from` by `to` (null clears it); returns how many changed.
     virtual int replaceReference(KxDbObjectId from, KxDbObjectId to);
 
@@ -99,6 +103,17 @@ public:
     // Hooks for subclasses.
     virtual Kxen::ErrorStatus subErase(bool doErase) { return Kxen::eOk; }
     virtual void subClose() {}
+    // Called once the object was added to a database (containers add the members they hold
+    // while not in one).
+    virtual void addedToDatabase() {}
+
+    // A copy that is not in a database and has no owner: fields, extended data and kept groups
+    // (not reactors or the extension dictionary). Containers copy their members too. Null for
+    // classes that cannot be created by name.
+    virtual KxDbObject* clone() const;
+    // Copies the field values, extended data and kept groups of `other` (same class) into this
+    // object; used by clone().
+    void copyFieldsFrom(const KxDbObject* other);
 
     // Rough memory footprint in bytes (object, extra data and kept tags).
     virtual size_t objectSize() const;

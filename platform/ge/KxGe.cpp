@@ -1,5 +1,7 @@
 #include "ge/KxGe.h"
 
+#include <algorithm>
+
 KxGeTol KxGeContext::gTol;
 const KxGePoint3d KxGePoint3d::kOrigin{0, 0, 0};
 const KxGeVector3d KxGeVector3d::kXAxis{1, 0, 0};
@@ -64,4 +66,40 @@ KxGePoint3d KxGeMatrix3d::transform(const KxGePoint3d& p) const {
 KxGeVector3d KxGeMatrix3d::transform(const KxGeVector3d& v) const {
     return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+KxGeMatrix3d KxGeMatrix3d::planeToWorld(const KxGeVector3d& normal) {
+    KxGeVector3d n = normal.normal();
+    if (n.isZeroLength()) n = KxGeVector3d::kZAxis;
+    const double limit = 1.0 / 64.0;
+    KxGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? KxGeVector3d::kYAxis.crossProduct(n)
+                                                                         : KxGeVector3d::kZAxis.crossProduct(n);
+    ax = ax.normal();
+    KxGeVector3d ay = n.crossProduct(ax).normal();
+    KxGeMatrix3d r;
+    r.m[0][0] = ax.x;
+    r.m[1][0] = ax.y;
+    r.m[2][0] = ax.z;
+    r.m[0][1] = ay.x;
+    r.m[1][1] = ay.y;
+    r.m[2][1] = ay.z;
+    r.m[0][2] = n.x;
+    r.m[1][2] = n.y;
+    r.m[2][2] = n.z;
+    return r;
+}
+
+KxGeMatrix3d KxGeMatrix3d::worldToPlane(const KxGeVector3d& normal) {
+    KxGeMatrix3d p = planeToWorld(normal);
+    KxGeMatrix3d r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.m[i][j] = p.m[j][i];
+    return r;
+}
+
+double KxGeMatrix3d::scale() const {
+    KxGeVector3d x = transform(KxGeVector3d::kXAxis);
+    KxGeVector3d y = transform(KxGeVector3d::kYAxis);
+    KxGeVector3d z = transform(KxGeVector3d::kZAxis);
+    return std::max({x.length(), y.length(), z.length()});
 }

@@ -77,7 +77,13 @@ struct KXHOST_API KxGeMatrix3d {
     static KxGeMatrix3d scaling(double s, const KxGePoint3d& center = KxGePoint3d::kOrigin);
     static KxGeMatrix3d rotation(double angle, const KxGeVector3d& axis,
                                  const KxGePoint3d& center = KxGePoint3d::kOrigin);
+    // The object coordinate system of a plane normal (the DXF arbitrary axis rule): plane to world
+    // and world to plane.
+    static KxGeMatrix3d planeToWorld(const KxGeVector3d& normal);
+    static KxGeMatrix3d worldToPlane(const KxGeVector3d& normal);
     KxGeMatrix3d operator*(const KxGeMatrix3d& o) const;
+    // Scale of lengths in the XY plane (for uniform transforms, the scale factor).
+    double scale() const;
     KxGePoint3d transform(const KxGePoint3d& p) const;
     KxGeVector3d transform(const KxGeVector3d& v) const;
 };

@@ -1,0 +1,30 @@
+#include "KxCadCommands.h"
+
+#include "rx/KxRxResourceInstance.h"
+
+namespace {
+std::vector<KxCadCommandInfo>& registry() {
+    static std::vector<KxCadCommandInfo> commands;
+    return commands;
+}
+constexpr const wchar_t* kGroup = L"KXCAD";
+}  // namespace
+
+KxCadCommandRegistrar::KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler) {
+    registry().push_back({globalName, handler});
+}
+
+void kxcadRegisterHostCommands() {
+    for (const KxCadCommandInfo& c : registry())
+        kxedCommandStack()->addCommand(kGroup, c.globalName, c.globalName, 0, c.handler, nullptr, -1,
+                                       KxRxResourceInstance::empty(), nullptr);
+}
+
+void kxcadRemoveHostCommands() {
+    kxedCommandStack()->removeGroup(kGroup);
+}
+
+KxCadSession& kxcadSession() {
+    static KxCadSession s;
+    return s;
+}

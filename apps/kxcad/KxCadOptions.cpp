@@ -1,0 +1,138 @@
+#include "KxCadOptions.h"
+
+#include <cstring>
+
+namespace {
+// "--name=value" or "--name value"; short options "-c value" and "-cvalue".
+bool takeValue(int argc, char** argv, int& i, const std::string& arg, const char* shortName,
+               const char* longName, std::string& value, bool& matched, std::string& error) {
+    matched = false;
+    std::string longEq = std::string(longName) + "=";
+    if (arg == longName || (shortName && arg == shortName)) {
+        matched = true;
+        if (i + 1 >= argc) {
+            error = "option " + arg + " needs a value";
+            return false;
+        }
+        value = argv[++i];  // taken as it stands, also when it starts with a dash
+        return true;
+    }
+    if (arg.rfind(longEq, 0) == 0) {
+        matched = true;
+        value = arg.substr(longEq.size());
+        return true;
+    }
+    if (shortName && arg.size() > 2 && arg.rfind(shortName, 0) == 0) {
+        matched = true;
+        value = arg.substr(2);
+        return true;
+    }
+    return true;
+}
+}  // namespace
+
+bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& error) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (arg == "-h" || arg == "--help") {
+                o.help = true;
+                continue;
+            }
+            if (arg == "--version") {
+                o.version = true;
+                continue;
+            }
+            struct Opt {
+                const char* shortName;
+                const char* longName;
+                int kind;
+            };
+            static const Opt opts[] = {{"-c", "--input", 0},       {"-s", "--script", 1},
+                                       {"-o", "--output", 2},      {nullptr, "--lang", 3},
+                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5}};
+            bool found = false;
+            for (const Opt& opt : opts) {
+                std::string value;
+                bool matched = false;
+                if (!takeValue(argc, argv, i, arg, opt.shortName, opt.longName, value, matched, error))
+                    return false;
+                if (!matched) continue;
+                found = true;
+                auto once = [&](std::optional<std::string>& slot) {
+                    if (slot) {
+                        error = std::string("option ") + opt.longName + " given more than once";
+                        return false;
+                    }
+                    slot = value;
+                    return true;
+                };
+                switch (opt.kind) {
+                    case 0:
+                        o.inputLines.push_back(value);
+                        break;
+                    case 1:
+                        if (!once(o.script)) return false;
+                        break;
+                    case 2:
+                        if (!once(o.output)) return false;
+                        break;
+                    case 3:
+                        if (!once(o.language)) return false;
+                        break;
+                    case 4:
+                        if (!once(o.settingsDir)) return false;
+                        break;
+                    case 5:
+                        if (!once(o.usageLog)) return false;
+                        break;
+                }
+                break;
+            }
+            if (!found) {
+                error = "unknown option " + arg;
+                return false;
+            }
+            continue;
+        }
+        if (o.drawing) {
+            error = "more than one drawing given (" + *o.drawing + ", " + arg + ")";
+            return false;
+        }
+        o.drawing = arg;
+    }
+    if (o.output && o.output->empty()) {
+        error = "option --output needs a file name";
+        return false;
+    }
+    if (o.language && o.language->empty()) {
+        error = "option --lang needs a language code";
+        return false;
+    }
+    return true;
+}
+
+const char* kxcadUsage() {
+    return "Usage: kxcad [OPTIONS] [DRAWING]\n"
+           "Opens a DXF drawing (a new empty drawing when DRAWING is absent), runs command-line input\n"
+           "and saves the drawing when asked to.\n"
+           "\n"
+           "  -c, --input TEXT      one line of command-line input (a command, or the answer to the\n"
+           "                        current prompt); repeatable, used in order\n"
+           "  -s, --script FILE     further input lines from FILE, after the -c lines\n"
+           "  -o, --output FILE     save the drawing as DXF to FILE when the input is done\n"
+           "      --lang CODE       language of the texts (default en; also KXCAD_LANG)\n"
+           "      --settings DIR    the user settings folder\n"
+           "      --usage-log FILE  write usage records and activity notifications as JSON lines\n"
+           "  -h, --help            show this help and exit\n"
+           "      --version         show the version and exit\n"
+           "\n"
+           "Without -c or -s, input comes from standard input (with prompts on a terminal).\n"
+           "Exit status: 0 success; 1 the drawing could not be opened or saved; 2 bad usage;\n"
+           "3 the input ended while a command still waited, or named an unknown command.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct KxCadOptions {
+    std::optional<std::string> drawing;   // DRAWING
+    std::vector<std::string> inputLines;  // -c, in order
+    std::optional<std::string> script;    // -s
+    std::optional<std::string> output;    // -o
+    std::optional<std::string> language;  // --lang
+    std::optional<std::string> settingsDir;
+    std::optional<std::string> usageLog;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv. On bad usage returns false with one message in `error`.
+bool kxcadParseOptions(int argc, char** argv, KxCadOptions& options, std::string& error);
+
+const char* kxcadUsage();

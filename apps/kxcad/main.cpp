@@ -1,0 +1,132 @@
+// kxcad: the headless CAD shell. Opens a drawing, loads the purge module, runs command-line input,
+// saves when asked, unloads the module.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "KxCadCommands.h"
+#include "KxCadDrawingFiles.h"
+#include "KxCadOptions.h"
+#include "KxCadStartup.h"
+#include "db/KxDbDatabase.h"
+#include "ed/KxApDocManager.h"
+#include "ed/KxEdCommandLine.h"
+#include "ed/KxEdOutput.h"
+#include "rx/KxRxDynamicLinker.h"
+#include "rx/KxRxResourceInstance.h"
+
+namespace {
+constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2, kExitInput = 3;
+constexpr const wchar_t* kModule = L"KxPurge.crx";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "kxcad: %s\nTry 'kxcad --help' for more information.\n", message.c_str());
+    return kExitUsage;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+
+    KxCadOptions options;
+    std::string error;
+    if (!kxcadParseOptions(argc, argv, options, error)) return usageError(error);
+    if (options.help) {
+        std::fputs(kxcadUsage(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("kxcad %s\n", KXCAD_VERSION);
+        return kExitOk;
+    }
+
+    std::string language = options.language ? *options.language : "";
+    if (language.empty()) {
+        const char* env = std::getenv("KXCAD_LANG");
+        language = env && *env ? env : "en";
+    }
+    kxrxSetLanguage(KxString::fromUtf8(language).c_str());
+    if (!KxRxResourceInstance(L"core").isLoaded() && !KxRxResourceInstance(L"KxPurgeRes.dll").isLoaded())
+        return usageError("no texts for language '" + language + "'");
+
+    // The script is opened before anything else, so that a missing one changes nothing.
+    std::unique_ptr<FILE, int (*)(FILE*)> script(nullptr, &std::fclose);
+    if (options.script) {
+        script.reset(std::fopen(options.script->c_str(), "rb"));
+        if (!script) return usageError("cannot read script " + *options.script);
+    }
+
+    if (!kxcadStartServices(options, error)) return usageError(error);
+
+    std::unique_ptr<KxDbDatabase> db;
+    KxString fileName;
+    if (options.drawing) {
+        KxString readError;
+        db = kxcadReadDrawing(*options.drawing, readError);
+        if (!db) {
+            kxedPrintError(L"kxcad: " + readError);
+            return kExitFile;
+        }
+        fileName = KxString::fromUtf8(*options.drawing);
+    } else {
+        db = std::make_unique<KxDbDatabase>(true);
+    }
+    kxDocManagerPtr()->addDocument(std::move(db), fileName);
+
+    kxcadRegisterHostCommands();
+    KxRxDynamicLinker* linker = kxrxDynamicLinker();
+    if (!linker->loadModule(kModule)) kxedPrintError(L"kxcad: " + linker->lastError());
+
+    // Input: the -c lines, then the script; otherwise standard input.
+    KxEdLineListInput commandLines;
+    for (const std::string& line : options.inputLines) commandLines.append(KxString::fromUtf8(line));
+    KxEdStreamInput scriptInput(script.get(), false);
+    KxEdStreamInput standardInput(stdin, isatty(STDIN_FILENO) != 0);
+    KxEdChainedInput input;
+    if (!options.inputLines.empty() || script) {
+        input.add(&commandLines);
+        if (script) input.add(&scriptInput);
+    } else {
+        input.add(&standardInput);
+    }
+    KxEdCommandProcessor& processor = KxEdCommandProcessor::instance();
+    processor.setInput(&input);
+    KxEdCommandProcessor::Result result = processor.run();
+    processor.setInput(nullptr);
+    kxedEndOutputLine();
+    kxedFlushOutput();
+
+    int status = kxcadSession().exitStatus;
+    if (result == KxEdCommandProcessor::Result::kInputEnded) {
+        kxedPrintError(
+            L"kxcad: the input ended while a command still waited for an answer; the command was cancelled");
+        status = kExitInput;
+    } else if (result == KxEdCommandProcessor::Result::kUnknownCommand) {
+        status = kExitInput;
+    }
+
+    if (options.output) {
+        if (status == kExitInput) {
+            kxedPrintError(L"kxcad: the drawing was not saved to " + KxString::fromUtf8(*options.output) +
+                           L" because the input did not run to its end");
+        } else {
+            KxString saveError;
+            KxApDocument* doc = kxDocManagerPtr()->curDocument();
+            if (!doc || !kxcadWriteDrawing(*doc->database(), *options.output, saveError)) {
+                kxedPrintError(L"kxcad: " + saveError);
+                status = kExitFile;
+            }
+        }
+    }
+
+    // Unloading lets the module write back the settings it holds.
+    linker->unloadAll();
+    kxcadRemoveHostCommands();
+    kxDocManagerPtr()->closeAll();
+    kxcadStopServices();
+    kxedFlushOutput();
+    return status;
+}

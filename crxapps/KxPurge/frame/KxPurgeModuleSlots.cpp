@@ -1,0 +1,6 @@
+#include "frame/KxPurgeModuleSlots.h"
+
+KxPurgeModuleSlots& kxPurgeModuleSlots() {
+    static KxPurgeModuleSlots slots;
+    return slots;
+}

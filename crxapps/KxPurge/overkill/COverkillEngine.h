@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "OverkillExport.h"
+#include "OverkillPolylineEdit.h"
+#include "OverkillProperties.h"
+#include "OverkillRecord.h"
+#include "db/KxResBuf.h"
+
+class KxDbCurve;
+class KxDbEntity;
+class KxDbHostApplicationProgressMeter;
+
+// Removes duplicate and overlapping geometry from a selection. One instance lives as long as the
+// module (gOverkillEngine); callers set the options and call start().
+class KXOVERKILL_API COverkillEngine {
+  public:
+    COverkillEngine();
+    virtual ~COverkillEngine();
+    COverkillEngine(const COverkillEngine&) = delete;
+    COverkillEngine& operator=(const COverkillEngine&) = delete;
+
+    // ---- options ----
+    double tolerance = 1e-6;
+    double effectiveTolerance = 1e-6;
+    uint32_t ignoreMask = 0;
+    bool optimizePolylines = true;
+    bool combinePartialOverlaps = true;
+    bool combineEndToEnd = true;
+    bool maintainAssociativities = true;
+    bool ignorePolylineWidths = false;
+    bool maintainPolylines = false;
+    double fullTurn;
+
+    // ---- working data of a run ----
+    std::vector<OVERKILLRECORD*> genericRecords, lineRecords, arcRecords;
+    std::vector<OVERKILLGROUP> genericGroups, lineGroups, arcGroups;
+    std::vector<OVERKILLPOLYLINE> polylines;
+    KxDbObjectIdArray erasedIds{0, 8};
+    uint32_t deletedCount = 0;
+    uint32_t combinedCount = 0;
+    KxDbHostApplicationProgressMeter* progressMeter = nullptr;  // owned during start()
+
+    // The operations another module calls are virtual, so that a caller that found the engine by
+    // its exported name reaches them without linking against this module.
+    // False (and no change) for a negative value.
+    virtual bool setTolerance(double value);
+    // One complete run over the entities of the selection set (which stays the caller's).
+    virtual void start(const kx_name ss);
+    // Drops what a run left behind.
+    virtual void stop();
+    virtual void printResult();
+
+    // ---- stages, in the order start() runs them ----
+    void collectSelection(const kx_name ss);
+    void removeGenericDuplicates();
+    void collectPolylineSegments(const kx_name ss);
+    void mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, bool arcs,
+                       bool secondPass);
+    void shiftArcsByFullTurn();
+    void rebuildPolylines();
+    void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int k,
+                      bool split);
+
+    // Frees the records, groups and polyline entries of a run.
+    void freeRecords();
+    OVERKILLRECORD* newRecord() { return m_pool.make(); }
+    uint32_t propertiesOf(const KxDbEntity& entity) { return m_properties.indexOf(entity, ignoreMask); }
+
+    // Progress of the stages; safe to call when there is no meter.
+    void meterStart(unsigned resourceId);
+    void meterLimit(uint64_t n);
+    void meterAdvance();
+    void meterStop();
+
+  private:
+    void collectEntity(KxDbObjectId id, bool combine);
+    void loadProperties(OVERKILLRECORD& r);
+    void scanRecord(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t j, bool arcs);
+    bool absorb(OVERKILLRECORD& i, OVERKILLRECORD& j, bool joinable, bool sameExtent);
+    bool lengthenLine(OVERKILLRECORD& i, const OVERKILLRECORD& j);
+    // Returns false when the arcs would close a circle that cannot be made (the scan goes on).
+    bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j, std::vector<OVERKILLRECORD*>& records);
+    bool eraseEntity(KxDbObjectId id);
+    void rebuildPolyline(OVERKILLPOLYLINE& entry);
+    // The bulge and end widths that reproduce a segment record in a polyline vertex.
+    overkill::SpanData segmentSpan(const OVERKILLRECORD& r) const;
+    // Attaches an extended segment to a piece, or (with create) makes it an entity of its own;
+    // true only when it was attached.
+    bool placeExtendedSegment(KxDbCurve& piece, OVERKILLRECORD& r, bool atEnd, bool create);
+
+    OverkillRecordPool m_pool;
+    OverkillPropertyTable m_properties;
+};
+
+KXOVERKILL_API extern COverkillEngine gOverkillEngine;

@@ -1,0 +1,75 @@
+// Turning the selected entities into records: lines and arcs by their carrier, everything else by
+// its extents and class.
+#include <cfloat>
+#include <cstdint>
+
+#include "COverkillEngine.h"
+#include "OverkillEntityInfo.h"
+#include "OverkillKeys.h"
+#include "OverkillTolerance.h"
+#include "db/KxDbCurves.h"
+#include "ed/selection/KxEdSelectionSet.h"
+
+namespace {
+constexpr unsigned kCollectProgressText = 62342;
+}  // namespace
+
+void COverkillEngine::collectSelection(const kx_name ss) {
+    int32_t length = 0;
+    if (kxedSSLength(ss, &length) != RTNORM) return;
+    meterLimit(static_cast<uint64_t>(length));
+    meterStart(kCollectProgressText);
+    bool combine = combinePartialOverlaps || combineEndToEnd;
+    for (int32_t i = 0; i < length; ++i) {
+        meterAdvance();
+        KxDbObjectId id;
+        if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull()) continue;
+        collectEntity(id, combine);
+    }
+    genericGroups.push_back({0, genericRecords.size()});
+    lineGroups.push_back({0, lineRecords.size()});
+    arcGroups.push_back({0, arcRecords.size()});
+    meterStop();
+}
+
+void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
+    KxDbObjectPointer<KxDbEntity> ent(id, KxDb::kForRead);
+    if (!ent) return;
+    const double step = effectiveTolerance;
+    OVERKILLRECORD* r = nullptr;
+    if (combine && KxDbLine::cast(ent.object())) {
+        const KxDbLine* line = KxDbLine::cast(ent.object());
+        r = newRecord();
+        overkill::setLineKey(*r, line->startPoint(), line->endPoint(), step);
+        lineRecords.push_back(r);
+    } else if (combine && KxDbArc::cast(ent.object())) {
+        const KxDbArc* arc = KxDbArc::cast(ent.object());
+        r = newRecord();
+        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(), arc->endAngle(), step);
+        arcRecords.push_back(r);
+    } else if (combine && KxDbCircle::cast(ent.object())) {
+        const KxDbCircle* circle = KxDbCircle::cast(ent.object());
+        r = newRecord();
+        overkill::setCircleKey(*r, circle->center(), circle->radius(), circle->normal(), step);
+        arcRecords.push_back(r);
+    } else {
+        KxDbExtents ext;
+        if (ent->getGeomExtents(ext) != Kxen::eOk || !ext.isValid()) return;
+        r = newRecord();
+        const KxGePoint3d& lo = ext.minPoint();
+        const KxGePoint3d& hi = ext.maxPoint();
+        r->key[0] = roundToTolerance(lo.x, step);
+        r->key[1] = roundToTolerance(hi.y, step);
+        r->key[2] = roundToTolerance(lo.y, step);
+        r->key[3] = roundToTolerance(hi.x, step);
+        r->key[4] = roundToTolerance(lo.z, step);
+        r->key[5] = roundToTolerance(hi.z, step);
+        r->key[6] = static_cast<double>(reinterpret_cast<uintptr_t>(ent->isA()));
+        genericRecords.push_back(r);
+    }
+    r->id = id;
+    if (overkill::isAssociative(*ent.object())) {
+        r->priority = DBL_MIN;
+        if (maintainAssociativities) r->state = kMaintained;
+    }
+}

@@ -1,0 +1,94 @@
+#include "OverkillKeys.h"
+
+#include <cmath>
+
+#include "OverkillTolerance.h"
+
+namespace overkill {
+namespace {
+// Key 5 of a line holds the Z component of its direction: without it two 3D lines that differ only
+// in the sign of their climb would share a carrier. A zero-length line gets a value no unit
+// direction can have, so it never meets a real line on a vertical carrier.
+constexpr double kZeroLengthMark = 2.0;
+
+void setNormalKey(OVERKILLRECORD& r, const KxGeVector3d& normal) {
+    KxGeVector3d n = normal.normal();
+    r.key[4] = roundToTolerance(n.x, kDirectionStep);
+    // Arcs seen from below run the other way round: keep them apart from those seen from above.
+    r.key[5] = roundToTolerance(n.y, kDirectionStep) + (n.z < 0 ? 4.0 : 0.0);
+}
+}  // namespace
+
+void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, double step) {
+    for (double& k : r.key) k = 0;
+    if (s.isEqualTo(e)) {
+        r.key[0] = roundToTolerance(s.y, step);
+        r.key[3] = roundToTolerance(s.x, step);
+        r.key[4] = roundToTolerance(s.z, step);
+        r.key[5] = kZeroLengthMark;
+        double sx = roundToTolerance(s.x, step);
+        r.start = std::min(0.0, sx);
+        r.end = std::max(0.0, sx);
+        r.reversed = 0;
+        return;
+    }
+    KxGeVector3d d = (e - s).normal();
+    double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    int axis = az > std::max(ax, ay) ? 2 : (ax >= ay ? 0 : 1);
+    double dom = axis == 0 ? d.x : axis == 1 ? d.y : d.z;
+    if (dom < 0) d = -d;
+    double x0 = 0, y0 = 0, z0 = 0, s0 = 0, e0 = 0;
+    switch (axis) {
+        case 0:
+            y0 = s.y - d.y / d.x * s.x;
+            z0 = s.z - d.z / d.x * s.x;
+            s0 = s.x;
+            e0 = e.x;
+            break;
+        case 1:
+            x0 = s.x - d.x / d.y * s.y;
+            z0 = s.z - d.z / d.y * s.y;
+            s0 = s.y;
+            e0 = e.y;
+            break;
+        default:
+            x0 = s.x - d.x / d.z * s.z;
+            y0 = s.y - d.y / d.z * s.z;
+            s0 = s.z;
+            e0 = e.z;
+            break;
+    }
+    r.key[0] = roundToTolerance(y0, step);
+    r.key[1] = roundToTolerance(d.x, kDirectionStep);
+    r.key[2] = roundToTolerance(d.y, kDirectionStep);
+    r.key[3] = roundToTolerance(x0, step);
+    r.key[4] = roundToTolerance(z0, step);
+    r.key[5] = axis == 2 ? 0.0 : roundToTolerance(d.z, kDirectionStep);
+    s0 = roundToTolerance(s0, step);
+    e0 = roundToTolerance(e0, step);
+    r.reversed = s0 > e0 ? 1 : 0;
+    r.start = r.reversed ? e0 : s0;
+    r.end = r.reversed ? s0 : e0;
+}
+
+void setArcKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, const KxGeVector3d& normal,
+               double startAngle, double endAngle, double step) {
+    for (double& k : r.key) k = 0;
+    r.key[0] = roundToTolerance(radius, step);
+    r.key[1] = roundToTolerance(center.x, step);
+    r.key[2] = roundToTolerance(center.y, step);
+    r.key[3] = roundToTolerance(center.z, step);
+    setNormalKey(r, normal);
+    if (startAngle > endAngle) endAngle += kTwoPi;
+    r.start = roundToTolerance(startAngle, step);
+    r.end = roundToTolerance(endAngle, step);
+    r.reversed = 0;
+}
+
+void setCircleKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, const KxGeVector3d& normal,
+                  double step) {
+    setArcKey(r, center, radius, normal, 0, 0, step);
+    r.start = 0;
+    r.end = roundToTolerance(kFourPi, step);
+}
+}  // namespace overkill

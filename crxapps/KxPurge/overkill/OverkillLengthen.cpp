@@ -1,0 +1,133 @@
+// The changes the overlap pass makes to the drawing: erasing, lengthening a line or an arc, and
+// closing two arcs into a circle.
+#include <memory>
+
+#include "COverkillEngine.h"
+#include "OverkillEntityInfo.h"
+#include "OverkillTolerance.h"
+#include "db/KxDb2dPolyline.h"
+#include "db/KxDbCurves.h"
+#include "db/KxDbPolyline.h"
+#include "db/KxDbSymbolTableRecord.h"
+
+void COverkillEngine::loadProperties(OVERKILLRECORD& r) {
+    if (r.properties != 0) return;
+    KxDbObjectPointer<KxDbEntity> ent(r.id, KxDb::kForRead);
+    if (ent) r.properties = propertiesOf(*ent.object());
+}
+
+bool COverkillEngine::eraseEntity(KxDbObjectId id) {
+    KxDbObjectPointer<KxDbEntity> ent(id, KxDb::kForWrite);
+    if (!ent || ent->erase() != Kxen::eOk) return false;
+    erasedIds.append(id);
+    return true;
+}
+
+bool COverkillEngine::lengthenLine(OVERKILLRECORD& I, const OVERKILLRECORD& J) {
+    KxGePoint3d far;
+    if (J.segment) {
+        const KxDbLine* jl = KxDbLine::cast(J.segment);
+        if (!jl) return false;
+        far = J.reversed ? jl->startPoint() : jl->endPoint();
+    } else {
+        KxDbObjectPointer<KxDbLine> jl(J.id, KxDb::kForRead);
+        if (!jl) return false;
+        far = J.reversed ? jl->startPoint() : jl->endPoint();
+    }
+    auto apply = [&](KxDbLine* il) {
+        return (I.reversed ? il->setStartPoint(far) : il->setEndPoint(far)) == Kxen::eOk;
+    };
+    if (I.segment) {
+        KxDbLine* il = KxDbLine::cast(I.segment);
+        return il && apply(il);
+    }
+    KxDbObjectPointer<KxDbLine> il(I.id, KxDb::kForWrite);
+    return il && apply(il.object());
+}
+
+namespace {
+// J's real end angle (its record holds the snapped one); false when J is not an arc.
+bool endAngleOf(const OVERKILLRECORD& J, double& angle) {
+    if (J.segment) {
+        const KxDbArc* a = KxDbArc::cast(J.segment);
+        if (!a) return false;
+        angle = a->endAngle();
+        return true;
+    }
+    KxDbObjectPointer<KxDbArc> a(J.id, KxDb::kForRead);
+    if (!a) return false;
+    angle = a->endAngle();
+    return true;
+}
+
+bool isCircleRecord(const OVERKILLRECORD& r) {
+    if (r.segment) return KxDbCircle::cast(r.segment) != nullptr;
+    KxRxClass* cls = r.id.objectClass();
+    return cls && cls->isDerivedFrom(KxDbCircle::desc());
+}
+
+// A circle on the carrier of `arc` with the properties of `propsFrom`, appended to block `owner`.
+bool appendCircle(const KxDbArc& arc, const KxDbEntity& propsFrom, double thickness, KxDbObjectId owner,
+                  KxDbObjectId& circleId) {
+    KxDbObjectPointer<KxDbBlockTableRecord> block(owner, KxDb::kForWrite);
+    if (!block) return false;
+    auto circle = std::make_unique<KxDbCircle>(arc.center(), arc.normal(), arc.radius());
+    circle->setPropertiesFrom(&propsFrom);
+    circle->setThickness(thickness);
+    if (block->appendKxDbEntity(circleId, circle.get()) != Kxen::eOk) return false;
+    overkill::closeIfOpen(circle.release());
+    return true;
+}
+}  // namespace
+
+bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J, std::vector<OVERKILLRECORD*>& records) {
+    if (isCircleRecord(I) || isCircleRecord(J)) return true;
+    double span = J.end - I.start;
+    if (span < fullTurn) {
+        double endAngle = 0;
+        if (!endAngleOf(J, endAngle)) return false;
+        if (I.segment) {
+            KxDbArc* a = KxDbArc::cast(I.segment);
+            return a && a->setEndAngle(endAngle) == Kxen::eOk;
+        }
+        KxDbObjectPointer<KxDbArc> a(I.id, KxDb::kForWrite);
+        return a && a->setEndAngle(endAngle) == Kxen::eOk;
+    }
+    const double circleEnd = roundToTolerance(overkill::kFourPi, effectiveTolerance);
+    if (!I.segment) {
+        // The two arcs close a circle. The arc is opened first, so that nothing is made when it
+        // cannot be replaced.
+        KxDbObjectPointer<KxDbArc> a(I.id, KxDb::kForWrite);
+        if (!a) return false;
+        KxDbObjectId circleId;
+        if (!appendCircle(*a.object(), *a.object(), a->thickness(), a->ownerId(), circleId)) return false;
+        a->erase();
+        erasedIds.append(I.id);
+        I.id = circleId;
+        I.start = 0;
+        I.end = circleEnd;
+        return true;
+    }
+    // Two arc segments of polylines that close a circle.
+    if (J.segment == nullptr || records.size() != 2 || I.id.isNull()) return false;
+    const KxDbArc* segArc = KxDbArc::cast(I.segment);
+    if (!segArc) return false;
+    KxDbObjectPointer<KxDbCurve> pl(I.id, KxDb::kForRead);
+    if (!pl) return false;
+    double thickness = 0;
+    if (const KxDbPolyline* lw = KxDbPolyline::cast(pl.object()))
+        thickness = lw->thickness();
+    else if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(pl.object()))
+        thickness = p2->thickness();
+    else
+        return false;
+    KxDbObjectId circleId;
+    KxDbObjectId owner = pl->ownerId();
+    pl.close();
+    if (!appendCircle(*segArc, *segArc, thickness, owner, circleId)) return false;
+    erasedIds.append(I.id);
+    I.id = circleId;
+    I.start = 0;
+    I.end = circleEnd;
+    return true;
+}

@@ -1,0 +1,111 @@
+#include "purge_cmd/PurgeCommandLine.h"
+
+#include "db/KxDbDatabase.h"
+#include "db/KxDbHostApplicationServices.h"
+#include "db/purge/KxDbPurgeMarker.h"
+#include "ed/KxEdInput.h"
+#include "ed/KxEdOutput.h"
+#include "frame/KxPurgeResources.h"
+#include "purge_cmd/PurgeCommands.h"
+#include "purge_cmd/PurgeExecution.h"
+#include "purge_cmd/PurgeReport.h"
+#include "purge_cmd/PurgeSettings.h"
+
+namespace {
+KxString text(unsigned int id) {
+    return loadKxPurgeResourceString(id);
+}
+
+// Asks a yes/no setting and stores the answer; false when cancelled or not stored.
+bool askSetting(unsigned int question, bool current, const wchar_t* key, const wchar_t* usageName) {
+    bool yes = kxediYoun1(text(question).c_str(), current ? 1 : 0);
+    if (kxediGetNValid() != 0) return false;
+    bool stored = storePurgeSetting(key, yes);
+    reportPurgeSetting(usageName);
+    return stored;
+}
+}  // namespace
+
+bool promptPurgeSettings() {
+    if (!isPurgeSettingsEnabled()) return false;
+    CKxCoreInput::prompt(text(2002).c_str());
+    CKxGetUserInput input;
+    input.setInputFlags(8);
+    input.setKeywordList(text(2003));
+    switch (input.GetKeyword()) {
+        case 1:
+            return askSetting(2004, isNestedPurgeEnabled(), PURGE_SETTING_NESTED, L"NestedItems");
+        case 2:
+            return askSetting(2005, isIncludeOrphanDataEnabled(), PURGE_SETTING_ORPHANED, L"OrphanedData");
+        default:
+            return false;
+    }
+}
+
+bool promptPurgeOptions(PurgeOptions& options) {
+    const bool nested = isNestedPurgeEnabled();
+    const bool orphaned = isIncludeOrphanDataEnabled();
+    aprintf(text(2006).c_str(), text(nested ? 2007 : 2008).c_str(), text(orphaned ? 2007 : 2008).c_str());
+
+    const bool enabled = isPurgeSettingsEnabled();
+    CKxCoreInput::prompt(text(enabled ? 2000 : 62376).c_str());
+    CKxGetUserInput input;
+    input.setInputFlags(12);
+    input.setKeywordList(text(enabled ? 2009 : 62377));
+
+    options.typeMask = 0;
+    options.purgeZeroLength = false;
+    options.purgeEmptyText = false;
+    options.purgeOrphanData = false;
+
+    const int index = input.GetKeyword();
+    bool goOn = false;
+    if (index == kPurgeKeywordSettings) {
+        goOn = promptPurgeSettings();
+        options.settingsChosen = true;
+    } else {
+        goOn = applyPurgeOption(index, options, enabled, orphaned);
+    }
+    if (const wchar_t* name = purgeOptionName(index)) reportPurgeOption(name);
+    return goOn;
+}
+
+void purge_commandLine() {
+    KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    if (db->isPartiallyOpened()) {
+        aprintf(L"%ls", text(62389).c_str());
+        return;
+    }
+
+    PurgeOptions options;
+    do {
+        options.settingsChosen = false;
+        if (!promptPurgeOptions(options)) return;
+    } while (options.settingsChosen);
+
+    PurgeCounts counts = makePurgeCounts();
+    runSpecialPurges(db, options, counts);
+    if (options.typeMask == 0) {
+        reportPurgeResults(db, counts);
+        return;
+    }
+
+    kxdbSetPurgeMarker(db);
+    KxString pattern;
+    int reply = kxediGetCompatibleSymbolString(text(62380).c_str(), pattern, db);
+    if (reply == -4) return;
+    const bool everyName = reply == -1;
+
+    const bool verify = kxediYoun1(text(62381).c_str(), 1);
+    if (kxediGetNValid() != 0) {
+        reportPurgeResults(db, counts);
+        return;
+    }
+
+    const bool nested = isNestedPurgeEnabled() && options.typeMask == kPurgeAllTypesMask;
+    runPurgePasses(db, options.typeMask, everyName ? nullptr : pattern.c_str(), verify, nested,
+                   options.purgeOrphanData, purgeListingLimit(), counts);
+    reportPurgeVerifyName(verify);
+    reportPurgeResults(db, counts);
+}

@@ -1,0 +1,236 @@
+#include <cstdlib>
+
+#include "db/KxDbDatabase.h"
+#include "db/KxDbDictionary.h"
+#include "db/KxDbObjectIdGraph.h"
+#include "db/KxDbSymbolTable.h"
+#include "ed/KxEdInput.h"
+#include "ed/KxEdOutput.h"
+#include "ed/KxEdSysVars.h"
+#include "ed/purge/KxEdOrphanData.h"
+#include "ed/purge/KxEdPurgeServices.h"
+#include "frame/KxPurgeResources.h"
+#include "purge_cmd/PurgeExecution.h"
+#include "purge_cmd/PurgeInternalError.h"
+
+namespace {
+using H = DbPurgeHelper;
+
+// The container of an entry's records, opened and closed again: only its id is needed. Null for
+// a dictionary the drawing does not have.
+KxDbObjectId containerId(KxDbDatabase* db, const H::purgeTableInfo& entry) {
+    if (entry.kind == 0) {
+        KxDbSymbolTable* table = nullptr;
+        Kxen::ErrorStatus es = entry.getSymbolTable(db, table, KxDb::kForRead);
+        if (es != Kxen::eOk || !table) purgeInternalError(kPurgeErrorOpenSymbolTable, es);
+        KxDbObjectId id = table->objectId();
+        es = table->close();
+        if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseSymbolTable, es);
+        return id;
+    }
+    KxDbDictionary* dict = nullptr;
+    Kxen::ErrorStatus es = (db->*entry.getDictionary)(dict, KxDb::kForRead);
+    if (es == Kxen::eNullObjectId || es == Kxen::eKeyNotFound || es == Kxen::eWasErased)
+        return KxDbObjectId();
+    if (es != Kxen::eOk || !dict) purgeInternalError(kPurgeErrorOpenDictionary, es);
+    KxDbObjectId id = dict->objectId();
+    es = dict->close();
+    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseDictionary, es);
+    return id;
+}
+
+KxString dictionaryKey(KxDbObjectId dictId, KxDbObjectId item) {
+    KxDbDictionary* dict = nullptr;
+    Kxen::ErrorStatus es = kxdbOpenObject(dict, dictId, KxDb::kForRead);
+    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorReopenDictionary, es);
+    KxString key;
+    es = dict->nameAt(item, key);
+    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorDictionaryKey, es);
+    es = dict->close();
+    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseNamingDictionary, es);
+    return key;
+}
+
+// The block inserted last ("INSNAME"); "" when there is none.
+KxString currentInsertName() {
+    KxResBuf rb;
+    KxString name;
+    if (kxedGetVar(L"INSNAME", &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
+        name = rb.resval.rstring;
+        std::free(rb.resval.rstring);
+    }
+    return name;
+}
+
+// Erases a record, and for a block its entities. Only what was really erased counts: a record
+// that cannot be upgraded or erased stays, so nested purge does not try it again and again.
+bool eraseRecord(KxDbObject* record) {
+    if (record->upgradeOpen() != Kxen::eOk) return false;
+    kxediEraseBTRContents(record);
+    bool erased = record->erase() == Kxen::eOk;
+    record->downgradeOpen();
+    return erased;
+}
+
+void eraseShapeFont(const KxString& fileName, KxDbDatabase* db) {
+    KxDbTextStyleTableRecord* font = nullptr;
+    if (SymUtil::openFontByFilename(fileName.c_str(), font, db) != Kxen::eOk) return;
+    if (font->upgradeOpen() == Kxen::eOk) {
+        font->erase();
+        font->downgradeOpen();
+    }
+    font->close();
+}
+
+// Reference filter through an id graph, keeping the graph's order.
+void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
+    KxDbObjectIdGraph graph;
+    for (KxDbObjectId id : ids) {
+        auto* node = new KxDbObjectIdGraphNode(id);
+        if (graph.addNode(node) != Kxen::eOk) delete node;
+    }
+    db->purge(graph);
+    ids.removeAll();
+    for (int i = 0; i < graph.numNodes(); ++i) ids.append(graph.node(i)->id());
+    for (int i = graph.numNodes() - 1; i >= 0; --i) {
+        KxDbObjectIdGraphNode* node = graph.node(i);
+        graph.removeNode(node);
+        delete node;
+    }
+}
+}  // namespace
+
+bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
+                         int listingLimit, KxDbObjectIdArray& ids) {
+    int tableIndex = -1;
+    KxDbObjectIdArray none;
+    H::collectIdsForPurging(db, typeMask, none, pattern, ids, tableIndex);
+    if (ids.isEmpty()) {
+        if (tableIndex >= 0 && tableIndex < H::purgeTablesNumOfEntries()) {
+            const H::purgeTableInfo& entry = H::purgeTables()[tableIndex];
+            KxString label = getPurgeTypeLabel(entry.symType, entry.type, true);
+            aprintf(loadKxPurgeResourceString(62379).c_str(), label.c_str());
+        }
+        return false;
+    }
+    if (verify)
+        db->purge(ids);
+    else
+        filterThroughGraph(db, ids);
+    if (ids.length() >= 2 && ids.length() <= listingLimit) sortPurgeCandidates(ids);
+    return true;
+}
+
+bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxDbObjectIdArray& ids,
+                       bool& abort, int listingLimit, PurgeCounts& counts) {
+    if (abort) {
+        kxediPurgeEmptyDgnDict(db);
+        return false;
+    }
+    bool purgedAny = false;
+    bool erasedOnce = false;
+    const H::purgeTableInfo* tables = H::purgeTables();
+    for (int t = 0; t < H::purgeTablesNumOfEntries(); ++t) {
+        const H::purgeTableInfo& entry = tables[t];
+        if (!(typeMask & entry.type)) continue;
+        KxDbObjectId container = containerId(db, entry);
+        if (container.isNull()) continue;  // the drawing has no such dictionary
+        const KxString insertName = currentInsertName();
+        const bool announce = !(entry.type == H::kRegApps && ids.length() > listingLimit);
+        const KxString singular = getPurgeTypeLabel(entry.symType, entry.type, false);
+        int candidates = 0, purged = 0;
+
+        for (int i = 0; i < ids.length() && !abort; ++i) {
+            KxDbObjectId id = ids[i];
+            if (id.isNull()) continue;
+            KxDbObject* record = nullptr;
+            if (kxdbOpenObject(record, id, KxDb::kForRead) != Kxen::eOk) {
+                ids[i].setNull();
+                continue;
+            }
+            auto* style = KxDbTextStyleTableRecord::cast(record);
+            bool otherType = record->ownerId() != container;
+            if (entry.type == H::kTextStyles && style && style->isShapeFile()) otherType = true;
+            if (entry.type == H::kShapes && !(style && style->isShapeFile())) otherType = true;
+            if (otherType) {
+                record->close();
+                continue;
+            }
+
+            KxString name;
+            if (entry.kind != 0)
+                name = dictionaryKey(container, id);
+            else if (entry.type == H::kShapes)
+                name = style->fileName();
+            else if (auto* rec = KxDbSymbolTableRecord::cast(record))
+                rec->getName(name);
+            const bool named = !name.empty();
+            ++candidates;
+
+            bool go = true;
+            if (verify) {
+                unsigned int question = named ? 62387 : 62378;
+                go = CKxCoreInput::yorn(0, loadKxPurgeResourceString(question).c_str(), singular.c_str(),
+                                        name.c_str()) != 0;
+            }
+            if (go) {
+                if (entry.type == H::kMlineStyles) closeCachedMLStyle();
+                if (!verify && announce)
+                    aprintf(loadKxPurgeResourceString(named ? 62388 : 62386).c_str(), singular.c_str(),
+                            name.c_str());
+                if (entry.type == H::kBlocks && !insertName.empty() && insertName == name)
+                    kxediReSetLastInsertBlockName();
+                if (entry.type == H::kShapes) eraseShapeFont(name, db);
+                if (entry.type == H::kLinetypes) kxediPurgeDgnData(record);
+                if (eraseRecord(record)) {
+                    if (!erasedOnce) ClearOopsSSet();
+                    erasedOnce = true;
+                    ++purged;
+                }
+            }
+            Kxen::ErrorStatus es = record->close();
+            if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseCandidate, es);
+            ids[i].setNull();
+            if (kxediGetNValid() != 0) abort = true;
+        }
+
+        if (candidates == 0) {
+            aprintf(loadKxPurgeResourceString(62379).c_str(),
+                    getPurgeTypeLabel(entry.symType, entry.type, true).c_str());
+        } else if (!verify) {
+            aprintf(loadKxPurgeResourceString(62383).c_str(), purged,
+                    getPurgeTypeLabel(entry.symType, entry.type, purged != 1).c_str());
+        }
+        if (purged >= 1) {
+            purgedAny = true;
+            counts[getPurgeCountKey(entry.type)] += purged;
+        }
+        if (abort) break;
+    }
+    kxediPurgeEmptyDgnDict(db);
+    return purgedAny;
+}
+
+void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify, bool nested,
+                    bool purgeOrphanData, int listingLimit, PurgeCounts& counts) {
+    int passes = 0;
+    for (;;) {
+        KxDbObjectIdArray ids(0, 8);
+        if (!collectPurgeableIds(db, typeMask, pattern, verify, listingLimit, ids)) break;
+        if (passes >= 1 && ids.isEmpty()) break;
+        bool abort = false;
+        ++passes;
+        bool purged = purgeCollectedIds(db, typeMask, verify, ids, abort, listingLimit, counts);
+        if (purgeOrphanData) {
+            int n = kxedPurgeOrphanDgnData(db);
+            if (n != 0) {
+                KxString message = loadKxPurgeResourceString(62410);
+                kxedDisplayString(message.c_str(), static_cast<int>(message.size()));
+                counts[PURGE_COUNT_ORPHANED_DATA] += n;
+                purged = true;
+            }
+        }
+        nested = nested && purged && !abort;
+        if (!nested) break;
+    }
+}

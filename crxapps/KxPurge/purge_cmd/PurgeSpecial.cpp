@@ -1,0 +1,52 @@
+#include "db/KxDbDatabase.h"
+#include "db/KxDbHostApplicationServices.h"
+#include "ed/KxEdOutput.h"
+#include "ed/purge/KxEdOrphanData.h"
+#include "ed/purge/KxEdPurgeServices.h"
+#include "frame/KxPurgeResources.h"
+#include "purge_cmd/PurgeExecution.h"
+#include "rx/KxRxResourceInstance.h"
+
+namespace {
+void printPurgedCount(int n, unsigned int coreMessageOne) {
+    KxString label = rcCoreMsg(coreMessageOne + (n != 1 ? 1 : 0), L"");
+    aprintf(loadKxPurgeResourceString(62383).c_str(), n, label.c_str());
+}
+
+void displayString(const KxString& text) {
+    kxedDisplayString(text.c_str(), static_cast<int>(text.size()));
+}
+}  // namespace
+
+int purgeListingLimit() {
+    static KxDbHostPreferences* prefs =
+        static_cast<KxDbHostPreferences*>(kxdbHostApplicationServices()->kxenInternalGetvar(L"prefs"));
+    int limit = prefs ? prefs->listingLimit : 0;
+    return limit == 0 ? 1000 : limit;
+}
+
+void runSpecialPurges(KxDbDatabase* db, const PurgeOptions& options, PurgeCounts& counts) {
+    if (options.purgeZeroLength) {
+        int n = db->eraseEmptyObjects(1);
+        if (n > 0) {
+            regenall();
+            printPurgedCount(n, 62400);
+        }
+        counts[PURGE_COUNT_ZERO_LENGTH] = n;
+    }
+    if (options.purgeEmptyText) {
+        int n = db->eraseEmptyObjects(2);
+        if (n > 0) printPurgedCount(n, 62402);
+        counts[PURGE_COUNT_EMPTY_TEXT] = n;
+    }
+    if (options.purgeOrphanData) {
+        int n = kxedPurgeOrphanDgnData(db);
+        int m = kxediPurgeOrphanedSolidHistory(db);
+        KxString message;
+        if (n != 0) message = loadKxPurgeResourceString(62410);
+        if (m > 0) message += loadKxPurgeResourceString(6128);
+        if (n == 0 && m <= 0) message = loadKxPurgeResourceString(62411);
+        displayString(message);
+        counts[PURGE_COUNT_ORPHANED_DATA] = n;
+    }
+}

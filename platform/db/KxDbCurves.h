@@ -1,0 +1,149 @@
+#pragma once
+#include "db/KxDbEntity.h"
+
+// LINE. The parameter runs from 0 at the start point to the length at the end point.
+class KXHOST_API KxDbLine : public KxDbCurve {
+    KX_RX_DECLARE_MEMBERS(KxDbLine)
+public:
+    KxDbLine() = default;
+    KxDbLine(const KxGePoint3d& start, const KxGePoint3d& end) : m_start(start), m_end(end) {}
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+
+    KxGePoint3d startPoint() const { return m_start; }
+    KxGePoint3d endPoint() const { return m_end; }
+    Kxen::ErrorStatus setStartPoint(const KxGePoint3d& p);
+    Kxen::ErrorStatus setEndPoint(const KxGePoint3d& p);
+    double thickness() const { return m_thickness; }
+    Kxen::ErrorStatus setThickness(double t);
+    KxGeVector3d normal() const { return m_normal; }
+    Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
+
+    Kxen::ErrorStatus getEndParam(double& param) const override;
+    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Kxen::ErrorStatus reverseCurve() override;
+    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+
+private:
+    KxGePoint3d m_start, m_end;
+    KxGeVector3d m_normal{0, 0, 1};
+    double m_thickness = 0;
+};
+
+// CIRCLE. Center in world coordinates; the circle lies in the plane of its normal.
+// The parameter is the angle, from 0 to 2 pi.
+class KXHOST_API KxDbCircle : public KxDbCurve {
+    KX_RX_DECLARE_MEMBERS(KxDbCircle)
+public:
+    KxDbCircle() = default;
+    KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius);
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+
+    KxGePoint3d center() const;  // world coordinates
+    Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
+    double radius() const { return m_radius; }
+    Kxen::ErrorStatus setRadius(double r);
+    KxGeVector3d normal() const { return m_normal; }
+    Kxen::ErrorStatus setNormal(const KxGeVector3d& n);  // keeps the center where it is
+    double thickness() const { return m_thickness; }
+    Kxen::ErrorStatus setThickness(double t);
+
+    bool isClosed() const override { return true; }
+    Kxen::ErrorStatus getEndParam(double& param) const override;
+    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Kxen::ErrorStatus reverseCurve() override;
+    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+
+private:
+    KxGePoint3d m_center;  // in the object coordinate system of the normal, as DXF has it
+    KxGeVector3d m_normal{0, 0, 1};
+    double m_radius = 0;
+    double m_thickness = 0;
+};
+
+// ARC: counter-clockwise about its normal from the start angle to the end angle (radians, measured
+// in the plane of the normal from its x axis). The parameter is the angle.
+class KXHOST_API KxDbArc : public KxDbCurve {
+    KX_RX_DECLARE_MEMBERS(KxDbArc)
+public:
+    KxDbArc() = default;
+    KxDbArc(const KxGePoint3d& center, double radius, double startAngle, double endAngle)
+        : m_center(center), m_radius(radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
+    // Center in world coordinates; the angles in the plane of the normal.
+    KxDbArc(const KxGePoint3d& center, const KxGeVector3d& normal, double radius, double startAngle,
+            double endAngle);
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+
+    KxGePoint3d center() const;  // world coordinates
+    Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
+    double radius() const { return m_radius; }
+    Kxen::ErrorStatus setRadius(double r);
+    double startAngle() const { return m_startAngle; }
+    Kxen::ErrorStatus setStartAngle(double a);
+    double endAngle() const { return m_endAngle; }
+    Kxen::ErrorStatus setEndAngle(double a);
+    KxGeVector3d normal() const { return m_normal; }
+    Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
+    double thickness() const { return m_thickness; }
+    Kxen::ErrorStatus setThickness(double t);
+    // The swept angle, in (0, 2 pi].
+    double totalAngle() const;
+
+    Kxen::ErrorStatus getStartParam(double& param) const override;
+    Kxen::ErrorStatus getEndParam(double& param) const override;
+    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
+    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    // An arc keeps its counter-clockwise sense: reversing it turns its normal over.
+    Kxen::ErrorStatus reverseCurve() override;
+    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+
+private:
+    KxGePoint3d pointAtAngle(double a) const;
+    KxGePoint3d m_center;  // object coordinates of the normal, as DXF has it
+    KxGeVector3d m_normal{0, 0, 1};
+    double m_radius = 0;
+    double m_startAngle = 0;
+    double m_endAngle = 0;
+    double m_thickness = 0;
+};
+
+// POINT.
+class KXHOST_API KxDbPoint : public KxDbEntity {
+    KX_RX_DECLARE_MEMBERS(KxDbPoint)
+public:
+    KxDbPoint() = default;
+    explicit KxDbPoint(const KxGePoint3d& p) : m_position(p) {}
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+
+    KxGePoint3d position() const { return m_position; }
+    Kxen::ErrorStatus setPosition(const KxGePoint3d& p);
+    double thickness() const { return m_thickness; }
+    Kxen::ErrorStatus setThickness(double t);
+    KxGeVector3d normal() const { return m_normal; }
+    Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
+    double ecsRotation() const { return m_rotation; }
+    Kxen::ErrorStatus setEcsRotation(double a);
+
+    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+
+private:
+    KxGePoint3d m_position;
+    KxGeVector3d m_normal{0, 0, 1};
+    double m_thickness = 0;
+    double m_rotation = 0;
+};

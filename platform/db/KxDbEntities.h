@@ -1,0 +1,18 @@
+#pragma once
+// Every modelled class of the drawing database in one include.
+#include "db/KxDb2dPolyline.h"
+#include "db/KxDbBlockReference.h"
+#include "db/KxDbClasses.h"
+#include "db/KxDbCurves.h"
+#include "db/KxDbDatabase.h"
+#include "db/KxDbDictionary.h"
+#include "db/KxDbDimension.h"
+#include "db/KxDbGroup.h"
+#include "db/KxDbHatch.h"
+#include "db/KxDbLayout.h"
+#include "db/KxDbPolyline.h"
+#include "db/KxDbProxy.h"
+#include "db/KxDbStyles.h"
+#include "db/KxDbSymbolTable.h"
+#include "db/KxDbText.h"
+#include "db/KxDbViewport.h"

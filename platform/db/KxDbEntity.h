@@ -1,0 +1,121 @@
+#pragma once
+#include <vector>
+
+#include "db/KxDbObject.h"
+#include "ge/KxDbExtents.h"
+
+namespace KxDb {
+enum Visibility : int { kVisible = 0, kInvisible = 1 };
+// Color indices with a meaning of their own.
+enum : int { kColorByBlock = 0, kColorByLayer = 256 };
+// Lineweights below 0 that are not widths.
+enum LineWeight : int { kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3 };
+enum PlotStyleNameType : int {
+    kPlotStyleNameByLayer = 0,
+    kPlotStyleNameByBlock = 1,
+    kPlotStyleNameIsDictDefault = 2,
+    kPlotStyleNameById = 3,
+};
+}  // namespace KxDb
+
+class KxDbBlockTableRecord;
+
+// Everything that is drawn: the common properties every entity has (layer, linetype, color, ...).
+//
+// The layer and the linetype are kept as ids (hard pointers; DXF writes them by name). A null
+// linetype, material or plot style means "by layer" and is not written.
+class KXHOST_API KxDbEntity : public KxDbObject {
+    KX_RX_DECLARE_MEMBERS(KxDbEntity)
+public:
+    KxDbEntity();
+    ~KxDbEntity() override;
+
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+
+    // The block that holds the entity (its owner; for attributes and vertices the owning entity).
+    KxDbObjectId blockId() const { return ownerId(); }
+
+    KxDbObjectId layerId() const;  // layer "0" of the database when none was set
+    KxString layer() const;        // the layer's name
+    Kxen::ErrorStatus setLayer(KxDbObjectId layer);
+    Kxen::ErrorStatus setLayer(const wchar_t* layerName);  // eKeyNotFound when there is no such layer
+
+    KxDbObjectId linetypeId() const;  // the database's ByLayer linetype when none was set
+    KxString linetype() const;
+    Kxen::ErrorStatus setLinetype(KxDbObjectId linetype);
+    Kxen::ErrorStatus setLinetype(const wchar_t* linetypeName);
+
+    int colorIndex() const { return m_color; }
+    Kxen::ErrorStatus setColorIndex(int color);
+    int32_t trueColor() const { return m_trueColor; }  // 0x00RRGGBB, or -1 when none
+    void setTrueColor(int32_t rgb);
+    int lineWeight() const { return m_lineWeight; }
+    Kxen::ErrorStatus setLineWeight(int lw);
+    double linetypeScale() const { return m_ltScale; }
+    Kxen::ErrorStatus setLinetypeScale(double s);
+    KxDb::Visibility visibility() const { return m_invisible ? KxDb::kInvisible : KxDb::kVisible; }
+    Kxen::ErrorStatus setVisibility(KxDb::Visibility v);
+    int32_t transparency() const { return m_transparency; }  // the DXF 440 value, 0 when by layer
+    void setTransparency(int32_t t);
+    KxDbObjectId materialId() const;  // the database's ByLayer material when none was set
+    Kxen::ErrorStatus setMaterial(KxDbObjectId material);
+    KxDbObjectId plotStyleNameId() const { return m_plotStyle; }
+    Kxen::ErrorStatus setPlotStyleName(KxDbObjectId plotStyle);
+    bool isInPaperSpaceFlag() const { return m_paperSpace != 0; }
+
+    // Copies layer, linetype, color, lineweight, linetype scale, visibility, transparency, material
+    // and plot style from `other`.
+    Kxen::ErrorStatus setPropertiesFrom(const KxDbEntity* other);
+    // Layer, linetype and material from the database's current settings (the entity's own database
+    // when it has one).
+    void setDatabaseDefaults(KxDbDatabase* db = nullptr);
+
+    // Geometric extents in world coordinates. eInvalidExtents-like failure (eNotApplicable) for
+    // entities without geometry.
+    virtual Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const;
+    // Explodes into new entities not in a database (caller owns them). eNotApplicable when the
+    // entity does not explode.
+    virtual Kxen::ErrorStatus explode(std::vector<KxDbEntity*>& entities) const;
+    // Moves, scales and rotates the entity.
+    virtual Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m);
+
+    size_t objectSize() const override;
+
+protected:
+    // Raw stored ids (null when not set), for field tables of subclasses.
+    KxDbObjectId m_layer;
+    KxDbObjectId m_linetype;
+    KxDbObjectId m_material;
+    KxDbObjectId m_plotStyle;
+    double m_ltScale = 1.0;
+    int32_t m_trueColor = -1;
+    int32_t m_transparency = 0;
+    int16_t m_color = KxDb::kColorByLayer;
+    int16_t m_lineWeight = KxDb::kLnWtByLayer;
+    int16_t m_paperSpace = 0;
+    int16_t m_invisible = 0;
+};
+
+// A curve: something with a start, an end and a parameter between them.
+class KXHOST_API KxDbCurve : public KxDbEntity {
+    KX_RX_DECLARE_MEMBERS(KxDbCurve)
+public:
+    virtual bool isClosed() const { return false; }
+    virtual Kxen::ErrorStatus getStartParam(double& param) const;
+    // eDegenerateGeometry (153) for a curve of no extent.
+    virtual Kxen::ErrorStatus getEndParam(double& param) const;
+    virtual Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const;
+    virtual Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const;
+    virtual Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const;
+    // Length of the curve from its start to `param`.
+    virtual Kxen::ErrorStatus getDistAtParam(double param, double& dist) const;
+    // Reverses the direction of the curve in place.
+    virtual Kxen::ErrorStatus reverseCurve();
+};
+
+// Makes new entities of the common properties' defaults (used by the pseudo-constructors).
+template <typename T>
+KxRxObject* kxdbCreateObject() {
+    return new T;
+}

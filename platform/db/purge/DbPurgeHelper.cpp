@@ -1,0 +1,219 @@
+#include "db/purge/DbPurgeHelper.h"
+
+#include <unordered_set>
+
+#include "db/KxDbDatabase.h"
+#include "db/KxDbDictionary.h"
+#include "db/KxDbGroup.h"
+#include "db/KxDbStyles.h"
+#include "db/KxDbSymbolTable.h"
+#include "db/purge/KxDbWildcard.h"
+#include "rx/KxRxVariablesDictionary.h"
+
+namespace {
+template <typename T>
+Kxen::ErrorStatus openTable(const KxDbDatabase* db, KxDbSymbolTable*& table, KxDb::OpenMode mode) {
+    T* t = nullptr;
+    Kxen::ErrorStatus es = db->getSymbolTable(t, mode);
+    table = t;
+    return es;
+}
+
+using H = DbPurgeHelper;
+const H::purgeTableInfo kTables[] = {
+    {0, &openTable<KxDbBlockTable>, nullptr, SymUtil::kBlockTable, H::kBlocks},
+    {0, &openTable<KxDbDimStyleTable>, nullptr, SymUtil::kDimStyleTable, H::kDimStyles},
+    {0, &openTable<KxDbLayerTable>, nullptr, SymUtil::kLayerTable, H::kLayers},
+    {0, &openTable<KxDbLinetypeTable>, nullptr, SymUtil::kLinetypeTable, H::kLinetypes},
+    {0, &openTable<KxDbTextStyleTable>, nullptr, SymUtil::kTextStyleTable, H::kShapes},
+    {0, &openTable<KxDbTextStyleTable>, nullptr, SymUtil::kTextStyleTable, H::kTextStyles},
+    {1, nullptr, &KxDbDatabase::getMLStyleDictionary, SymUtil::kNone, H::kMlineStyles},
+    {1, nullptr, &KxDbDatabase::getPlotStyleNameDictionary, SymUtil::kNone, H::kPlotStyles},
+    {1, nullptr, &KxDbDatabase::getTableStyleDictionary, SymUtil::kNone, H::kTableStyles},
+    {0, &openTable<KxDbRegAppTable>, nullptr, SymUtil::kRegAppTable, H::kRegApps},
+    {1, nullptr, &KxDbDatabase::getMaterialDictionary, SymUtil::kNone, H::kMaterials},
+    {1, nullptr, &KxDbDatabase::getVisualStyleDictionary, SymUtil::kNone, H::kVisualStyles},
+    {1, nullptr, &KxDbDatabase::getMLeaderStyleDictionary, SymUtil::kNone, H::kMLeaderStyles},
+    {1, nullptr, &KxDbDatabase::getGroupDictionary, SymUtil::kNone, H::kGroups},
+    {1, nullptr, &KxDbDatabase::getDetailViewStyleDictionary, SymUtil::kNone, H::kDetailViewStyles},
+    {1, nullptr, &KxDbDatabase::getSectionViewStyleDictionary, SymUtil::kNone, H::kSectionViewStyles},
+};
+constexpr int kNumTables = static_cast<int>(sizeof(kTables) / sizeof(kTables[0]));
+
+// The visual styles every drawing comes with; a user would not expect a purge to take them.
+const wchar_t* const kBuiltInVisualStyles[] = {
+    L"2dWireframe",
+    L"Wireframe",
+    L"Hidden",
+    L"Realistic",
+    L"Conceptual",
+    L"Shaded",
+    L"Shaded with edges",
+    L"Shades of Gray",
+    L"Sketchy",
+    L"X-Ray",
+    L"Basic",
+    L"Brighten",
+    L"ColorChange",
+    L"Dim",
+    L"EdgeColorOff",
+    L"Facepattern",
+    L"Flat",
+    L"FlatWithEdges",
+    L"Gouraud",
+    L"GouraudWithEdges",
+    L"JitterOff",
+    L"Linepattern",
+    L"OverhangOff",
+    L"Thicken",
+    L"Modeling",
+    L"3dWireframe",
+    L"3D Hidden",
+};
+
+bool isOneOf(const KxString& name, std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* n : names)
+        if (kxutEqualNoCase(name, n)) return true;
+    return false;
+}
+
+struct Collector {
+    KxDbDatabase* db;
+    const wchar_t* pattern;
+    bool withXrefs;
+    std::unordered_set<KxDbStub*> keep;  // current objects and excluded ids
+    KxDbObjectIdArray& out;
+
+    bool wanted(KxDbObjectId id, const KxString& name) const {
+        if (keep.count(id.stub())) return false;
+        return !pattern || kxdbWildcardMatch(name, pattern);
+    }
+
+    // Whether a record of its table must stay whatever refers to it.
+    bool recordStays(const KxDbSymbolTableRecord* rec, unsigned int type) const {
+        if (!withXrefs && rec->isDependent()) return true;
+        const KxString& name = rec->name();
+        switch (type) {
+            case H::kBlocks: {
+                auto* b = KxDbBlockTableRecord::cast(rec);
+                if (!b || b->isLayout() || b->isModelSpace() || b->isPaperSpace()) return true;
+                return !withXrefs && b->isFromExternalReference();
+            }
+            case H::kLayers:
+                return isOneOf(name, {L"0", L"DEFPOINTS"});
+            case H::kLinetypes:
+                return isOneOf(name, {L"ByBlock", L"ByLayer", L"Continuous"});
+            case H::kTextStyles:
+            case H::kDimStyles:
+                return isOneOf(name, {L"Standard"});
+            case H::kRegApps:
+                return isOneOf(name, {L"ACAD"});
+            default:
+                return false;
+        }
+    }
+
+    void fromTable(const H::purgeTableInfo& entry) {
+        KxDbSymbolTable* table = nullptr;
+        if (entry.getSymbolTable(db, table, KxDb::kForRead) != Kxen::eOk || !table) return;
+        std::vector<KxDbObjectId> records = table->recordIds();
+        table->close();
+        for (KxDbObjectId id : records) {
+            KxDbSymbolTableRecord* rec = nullptr;
+            if (kxdbOpenObject(rec, id, KxDb::kForRead) != Kxen::eOk) continue;
+            bool take = false;
+            KxString name = rec->name();
+            if (auto* style = KxDbTextStyleTableRecord::cast(rec)) {
+                // A shape file goes only as a shape; it is known by its file name.
+                if (style->isShapeFile() != (entry.type == H::kShapes)) {
+                    rec->close();
+                    continue;
+                }
+                if (style->isShapeFile()) name = style->fileName();
+            }
+            take = !recordStays(rec, entry.type) && wanted(id, name);
+            rec->close();
+            if (take) out.append(id);
+        }
+    }
+
+    bool entryStays(const KxDbDictionary* dict, const KxDbDictionary::Entry& e, unsigned int type) const {
+        switch (type) {
+            case H::kMlineStyles:
+            case H::kTableStyles:
+            case H::kMLeaderStyles:
+                return isOneOf(e.key, {L"Standard"});
+            case H::kPlotStyles: {
+                auto* withDefault = KxDbDictionaryWithDefault::cast(dict);
+                return isOneOf(e.key, {L"Normal"}) || (withDefault && withDefault->defaultId() == e.id);
+            }
+            case H::kMaterials:
+                return isOneOf(e.key, {L"ByLayer", L"ByBlock", L"Global"}) || e.id == db->byLayerMaterial() ||
+                       e.id == db->byBlockMaterial() || e.id == db->globalMaterial();
+            case H::kVisualStyles: {
+                for (const wchar_t* n : kBuiltInVisualStyles)
+                    if (kxutEqualNoCase(e.key, n)) return true;
+                KxDbObjectPointer<KxDbVisualStyle> vs(e.id, KxDb::kForRead);
+                return !vs || vs->isInternalUseOnly();
+            }
+            case H::kGroups: {
+                KxDbObjectPointer<KxDbGroup> group(e.id, KxDb::kForRead);
+                return !group || group->numEntities() > 0;
+            }
+            default:
+                return false;
+        }
+    }
+
+    void fromDictionary(const H::purgeTableInfo& entry) {
+        KxDbDictionary* dict = nullptr;
+        if ((db->*entry.getDictionary)(dict, KxDb::kForRead) != Kxen::eOk || !dict) return;
+        for (const KxDbDictionary::Entry& e : dict->entries()) {
+            if (e.id.isNull() || !e.id.isValid() || e.id.isErased()) continue;
+            if (!entryStays(dict, e, entry.type) && wanted(e.id, e.key)) out.append(e.id);
+        }
+        dict->close();
+    }
+};
+}  // namespace
+
+const DbPurgeHelper::purgeTableInfo* DbPurgeHelper::purgeTables() {
+    return kTables;
+}
+
+int DbPurgeHelper::purgeTablesNumOfEntries() {
+    return kNumTables;
+}
+
+int DbPurgeHelper::purgeTableIndex(unsigned int type) {
+    for (int i = 0; i < kNumTables; ++i)
+        if (kTables[i].type == type) return i;
+    return -1;
+}
+
+Kxen::ErrorStatus DbPurgeHelper::collectIdsForPurging(KxDbDatabase* db, unsigned int typeMask,
+                                                      const KxDbObjectIdArray& excluded,
+                                                      const wchar_t* pattern, KxDbObjectIdArray& ids,
+                                                      int& tableIndex) {
+    ids.removeAll();
+    tableIndex = -1;
+    if (!db) return Kxen::eNoDatabase;
+    Collector c{db, pattern, KxRxVariablesDictionary::getInt16(L"PURGEXREF", 0) == 1, {}, ids};
+    KxDbReferenceList header;
+    db->getHeaderReferences(header);
+    for (const KxDbReference& r : header) c.keep.insert(r.id.stub());
+    for (const KxDbObjectId& id : excluded) c.keep.insert(id.stub());
+
+    int first = -1;
+    for (int i = 0; i < kNumTables; ++i) {
+        const purgeTableInfo& entry = kTables[i];
+        if (!(typeMask & entry.type)) continue;
+        if (first < 0) first = i;
+        if (entry.kind == 0)
+            c.fromTable(entry);
+        else
+            c.fromDictionary(entry);
+    }
+    if (ids.isEmpty()) tableIndex = first;
+    return Kxen::eOk;
+}

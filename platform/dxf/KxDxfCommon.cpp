@@ -1,0 +1,83 @@
+#include "dxf/KxDxfCommon.h"
+
+#include "db/KxDbRawObject.h"
+
+std::string kxdxfTypeName(const KxDbObject* obj) {
+    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj)) return raw->dxfName();
+    const KxDbDxfClass* cls = obj->dxfClass();
+    if (cls && cls->dxfName) return kxutWideToUtf8(cls->dxfName);
+    const KxString& n = obj->isA()->dxfName();
+    return n.empty() ? std::string() : kxutWideToUtf8(n);
+}
+
+std::string kxdxfRecordName(const KxDbObject* obj) {
+    if (!obj) return {};
+    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj)) {
+        std::string name;
+        bool found = false;
+        raw->forEachTag([&](int code, KxDbRawObject::Kind kind, int64_t, double, std::string_view s,
+                            KxDbObjectId, KxDbNameTable) {
+            if (!found && code == 2 && kind == KxDbRawObject::Kind::String) {
+                name = std::string(s);
+                found = true;
+            }
+        });
+        return name;
+    }
+    const KxDbDxfClass* cls = obj->dxfClass();
+    if (!cls) return {};
+    for (const KxDbDxfSection& sec : cls->sections)
+        for (const KxDbDxfField& f : sec.fields)
+            if (f.code == 2 && f.type == KxDbDxfType::String && f.get) {
+                KxDbDxfValue v;
+                f.get(obj, v);
+                return kxutWideToUtf8(v.s);
+            }
+    return {};
+}
+
+std::string kxdxfNameKey(std::string_view utf8) {
+    bool ascii = true;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (ascii) {
+        std::string k(utf8);
+        for (char& c : k)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return k;
+    }
+    return kxutWideToUtf8(kxutToUpper(kxutUtf8ToWide(utf8)));
+}
+
+KxDbNameTable kxdxfNameTableOf(std::string_view t) {
+    if (t == "BLOCK_RECORD") return KxDbNameTable::Block;
+    if (t == "LAYER") return KxDbNameTable::Layer;
+    if (t == "LTYPE") return KxDbNameTable::Linetype;
+    if (t == "STYLE") return KxDbNameTable::TextStyle;
+    if (t == "DIMSTYLE") return KxDbNameTable::DimStyle;
+    if (t == "APPID") return KxDbNameTable::RegApp;
+    if (t == "UCS") return KxDbNameTable::Ucs;
+    if (t == "VIEW") return KxDbNameTable::View;
+    if (t == "VPORT") return KxDbNameTable::Viewport;
+    return KxDbNameTable::None;
+}
+
+KxDbNameTable kxdxfRawNameRef(std::string_view type, int code, bool isEntity) {
+    if (isEntity) {
+        if (code == 8) return KxDbNameTable::Layer;
+        if (code == 6) return KxDbNameTable::Linetype;
+        if (code == 2 && (type == "INSERT" || type == "DIMENSION")) return KxDbNameTable::Block;
+        if (code == 3 && (type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE"))
+            return KxDbNameTable::DimStyle;
+        if (code == 7 && (type == "TEXT" || type == "MTEXT" || type == "ATTDEF" || type == "ATTRIB"))
+            return KxDbNameTable::TextStyle;
+        return KxDbNameTable::None;
+    }
+    if (type == "LAYER" && code == 6) return KxDbNameTable::Linetype;
+    return KxDbNameTable::None;
+}
+
+bool kxdxfIsRawEntity(const KxDbObject* obj) {
+    auto* raw = dynamic_cast<const KxDbRawObject*>(obj);
+    return raw && raw->isEntity();
+}

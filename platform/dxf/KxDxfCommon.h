@@ -1,0 +1,18 @@
+#pragma once
+// Helpers the DXF reader and writer share.
+#include <string>
+
+#include "db/KxDbObject.h"
+
+// The DXF name of an object: the raw object's own, else its class description's.
+std::string kxdxfTypeName(const KxDbObject* obj);
+// The name of a symbol table record (its group 2), UTF-8; empty when it has none.
+std::string kxdxfRecordName(const KxDbObject* obj);
+// Upper-cased UTF-8 for looking names up the way CAD compares them.
+std::string kxdxfNameKey(std::string_view utf8);
+// The name table of a TABLE's name ("LAYER" -> Layer, ...).
+KxDbNameTable kxdxfNameTableOf(std::string_view tableName);
+// The groups of an object kept raw that name a record, by its type (an unknown entity's layer...).
+KxDbNameTable kxdxfRawNameRef(std::string_view type, int code, bool isEntity);
+// True for the types that sit in blocks (entities).
+bool kxdxfIsRawEntity(const KxDbObject* obj);

@@ -1,0 +1,50 @@
+#pragma once
+// What a DXF file held beyond the objects themselves, kept per database so that saving writes it
+// back: the version, the header variables, the CLASSES section, sections kept verbatim, and the
+// file's structure (tables, block definitions, the order of the OBJECTS section).
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/KxDbDatabase.h"
+
+struct KxDxfHeaderVar {
+    std::string name;  // "$ACADVER"
+    KxDbDxfTags tags;  // its groups; pointer groups as ids
+};
+
+// A section kept as it stood (THUMBNAILIMAGE and sections the codec does not know).
+struct KxDxfKeptSection {
+    std::string name;
+    std::vector<std::pair<int16_t, std::string>> tags;  // every group after "2 NAME", values as text
+};
+
+struct KxDxfBlockEnds {
+    KxDbObjectId begin, end;  // BLOCK and ENDBLK of a block record
+};
+
+struct KXHOST_API KxDxfDrawingInfo {
+    KxDbDxfVersion version = KxDbDxfVersion::R2018;
+    std::string acadVer = "AC1032";
+    std::string codePage = "ANSI_1252";
+    std::vector<KxDxfHeaderVar> header;
+    KxDbDxfTags classes;                    // the CLASSES section's groups
+    std::vector<std::string> sectionOrder;  // section names in file order
+    std::vector<KxDxfKeptSection> keptSections;
+    std::vector<KxDbObjectId> tables;  // TABLE objects in file order
+    std::vector<KxDbObjectId> blocks;  // block records in the order of the BLOCKS section
+    std::unordered_map<KxDbStub*, KxDxfBlockEnds> blockEnds;
+    std::vector<KxDbObjectId> objects;  // the OBJECTS section in file order
+    KxDbObjectId blockRecordTable, modelSpace, paperSpace;
+    bool syntheticBlockRecords = false;  // made up for an R12 file, which has none
+
+    const KxDxfHeaderVar* headerVar(std::string_view name) const;
+};
+
+// The information of `db`, created on first use when `create`; dropped with the database.
+KXHOST_API KxDxfDrawingInfo* kxdxfDrawingInfo(const KxDbDatabase* db, bool create);
+KXHOST_API void kxdxfDropDrawingInfo(const KxDbDatabase* db);
+
+// $ACADVER text <-> version.
+bool kxdxfVersionFromAcadVer(std::string_view acadVer, KxDbDxfVersion& v);
+const char* kxdxfAcadVer(KxDbDxfVersion v);

@@ -1,0 +1,130 @@
+#include "dxf/KxDxfFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dxf/KxDxfReader.h"
+#include "dxf/KxDxfWriter.h"
+
+namespace {
+KxString message(const std::string& name, bool binary, const KxDxfError& e) {
+    std::string where = binary ? "byte offset " + std::to_string(e.pos) : "line " + std::to_string(e.pos);
+    return KxString::fromUtf8(name + ": " + where + ": " + e.what);
+}
+
+KxDxfReadResult readData(std::string_view data, const std::string& name) {
+    KxDxfReadResult result;
+    KxDxfReader reader(data);
+    try {
+        result.database = reader.read();
+    } catch (const KxDxfError& e) {
+        result.database.reset();
+        result.error = message(name, reader.binary(), e);
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.error = KxString::fromUtf8(name + ": not enough memory to read the drawing");
+        return result;
+    }
+    for (const std::string& w : reader.warnings())
+        result.warnings.push_back(KxString::fromUtf8(name + ": " + w));
+    return result;
+}
+
+std::string systemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+}  // namespace
+
+KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::string& nameForMessages) {
+    return readData(data, nameForMessages);
+}
+
+KxDxfReadResult kxdxfReadFile(const std::string& path) {
+    KxDxfReadResult result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = KxString::fromUtf8(systemError("cannot open", path));
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = KxString::fromUtf8(path + ": not a regular file");
+        ::close(fd);
+        return result;
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return readData(std::string_view(), path);
+    }
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        result.error = KxString::fromUtf8(systemError("cannot read", path));
+        return result;
+    }
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    result = readData(std::string_view(static_cast<const char*>(map), size), path);
+    ::munmap(map, size);
+    return result;
+}
+
+bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error) {
+    out.clear();
+    try {
+        KxDxfWriter(db, out).write();
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        error = KxString::fromUtf8("not enough memory to write the drawing");
+        return false;
+    }
+    return true;
+}
+
+bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error) {
+    std::string data;
+    if (!kxdxfWriteString(db, data, error)) {
+        error = KxString::fromUtf8(path + ": " + error.toUtf8());
+        return false;
+    }
+    // Beside the target, so that the rename stays on one file system.
+    std::string tmp = path + ".kxtmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        error = KxString::fromUtf8(systemError("cannot create a file beside", path));
+        return false;
+    }
+    auto failWith = [&](const std::string& what) {
+        error = KxString::fromUtf8(systemError(what, path));
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failWith("cannot write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0) return failWith("cannot write");
+    if (::close(fd) != 0) {
+        error = KxString::fromUtf8(systemError("cannot write", path));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = KxString::fromUtf8(systemError("cannot save", path));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Reads a DXF file (ASCII or binary) into a new database.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "db/KxDbDatabase.h"
+#include "db/KxDbRawObject.h"
+#include "dxf/KxDxfDrawingInfo.h"
+#include "dxf/KxDxfText.h"
+#include "dxf/KxDxfTokenizer.h"
+
+class KxDxfReader {
+  public:
+    explicit KxDxfReader(std::string_view data);
+    ~KxDxfReader();
+    // The database, or throws KxDxfError.
+    std::unique_ptr<KxDbDatabase> read();
+    const std::vector<std::string>& warnings() const { return m_warnings; }
+    bool binary() const { return m_tok.binary(); }
+
+  private:
+    enum class Place { TableRecord, Table, Entity, Object, BlockBegin, BlockEnd };
+
+    bool readRecord();  // the next "0 TYPE" and its groups into m_type/m_rec; false at the end
+    [[noreturn]] void fail(uint64_t pos, const std::string& what);
+    void expectSectionEnd(const std::string& section);
+
+    void readHeader();
+    void readClasses();
+    void readTables();
+    void readBlocks();
+    void readEntities();
+    void readObjects();
+    void keepSection(const std::string& name);
+    // Entities until a record of type `stop` (left in m_rec) or the end of the section.
+    void readEntityRun(KxDbObjectId container, const char* stop);
+    KxDbObjectId readEntityWithSequence(KxDbObjectId container);
+
+    KxDbObjectId syntheticRecord(const std::string& name);
+    KxDbObjectId build(Place place, KxDbObjectId container);
+    KxDbObject* createObject(const std::string& type);
+    void fillRaw(KxDbRawObject* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
+    void fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t from, size_t to, size_t handleAt,
+                    size_t ownerAt);
+    KxDbDxfTag tagOf(const KxDxfToken& t);
+    KxDbObjectId idOf(const KxDxfToken& t);
+    double doubleOf(const KxDxfToken& t);
+    int64_t intOf(const KxDxfToken& t);
+    std::string_view textOf(const KxDxfToken& t);
+
+    void registerName(KxDbNameTable table, const std::string& name, KxDbObjectId id);
+    KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
+    void finish();
+    void checkOwnerLoops();
+    void warnOnce(bool& flag, const std::string& text);
+
+    KxDxfTokenizer m_tok;
+    std::unique_ptr<KxDbDatabase> m_db;
+    KxDxfDrawingInfo* m_info = nullptr;
+    KxDxfCodec m_codec;
+
+    std::string m_type;
+    uint64_t m_recPos = 0;
+    std::vector<KxDxfToken> m_rec;
+    bool m_recPending = false;
+    bool m_atEnd = false;
+    std::string m_scratch;
+
+    std::unordered_map<std::string, KxRxClass*> m_classes;
+    std::unordered_map<std::string, KxDbObjectId> m_names[10];
+    std::unordered_set<KxDbStub*> m_blockRecords;
+    std::string m_tableName;
+
+    struct PendingName {
+        KxDbObject* obj;
+        const KxDbDxfField* field;
+        std::string name;
+    };
+    std::vector<PendingName> m_pendingNames;
+    std::vector<KxDbRawObject*> m_rawWithNames;
+    std::vector<KxDbObject*> m_withXdata;
+    std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
+
+    std::vector<std::string> m_warnings;
+    bool m_warnedDuplicate = false, m_warnedMissing = false, m_warnedOwner = false, m_warnedName = false;
+};

@@ -1,0 +1,204 @@
+#include "dxf/KxDxfTokenizer.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "db/KxDbDxfTag.h"
+
+namespace {
+constexpr char kSentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // followed by a NUL: 22 bytes
+constexpr size_t kSentinelSize = 22;
+
+[[noreturn]] void fail(uint64_t pos, std::string what) {
+    throw KxDxfError{pos, std::move(what)};
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+}  // namespace
+
+std::string_view kxdxfTrim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+double kxdxfParseDouble(std::string_view text, uint64_t pos) {
+    std::string_view t = kxdxfTrim(text);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+        fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not a number");
+    return v;
+}
+
+int64_t kxdxfParseInt(std::string_view text, uint64_t pos) {
+    std::string_view t = kxdxfTrim(text);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+        fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not an integer");
+    return v;
+}
+
+uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos) {
+    std::string_view t = kxdxfTrim(text);
+    uint64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+        fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is not hexadecimal");
+    return v;
+}
+
+bool KxDxfTokenizer::isBinary(std::string_view data) {
+    return data.size() >= kSentinelSize && std::memcmp(data.data(), kSentinel, kSentinelSize) == 0;
+}
+
+KxDxfTokenizer::KxDxfTokenizer(std::string_view data) : m_data(data) {
+    m_binary = isBinary(data);
+    if (m_binary) {
+        m_at = kSentinelSize;
+        // R12 writes one-byte codes: then the first group (0 SECTION) has its text right after the code.
+        m_twoByteCodes =
+            !(data.size() > kSentinelSize + 1 && data[kSentinelSize] == 0 && data[kSentinelSize + 1] != 0);
+    } else if (data.size() >= 3 && std::memcmp(data.data(), "\xEF\xBB\xBF", 3) == 0) {
+        m_at = 3;  // byte order mark
+    }
+}
+
+bool KxDxfTokenizer::next(KxDxfToken& t) {
+    if (m_pushed) {
+        m_pushed = false;
+        t = m_last;
+        return true;
+    }
+    bool ok = m_binary ? nextBinary(t) : nextAscii(t);
+    if (ok) m_last = t;
+    return ok;
+}
+
+bool KxDxfTokenizer::nextAscii(KxDxfToken& t) {
+    auto readLine = [&](std::string_view& line) {
+        if (m_at >= m_data.size()) return false;
+        const char* b = m_data.data() + m_at;
+        const char* nl = static_cast<const char*>(std::memchr(b, '\n', m_data.size() - m_at));
+        size_t len = nl ? static_cast<size_t>(nl - b) : m_data.size() - m_at;
+        m_at += len + (nl ? 1 : 0);
+        if (len && b[len - 1] == '\r') --len;
+        line = std::string_view(b, len);
+        ++m_line;
+        return true;
+    };
+    std::string_view codeLine;
+    // Blank lines after the last group (an editor's trailing newline) end the data quietly.
+    for (;;) {
+        if (!readLine(codeLine)) return false;
+        if (!kxdxfTrim(codeLine).empty()) break;
+        size_t rest = m_at;
+        while (rest < m_data.size() && isSpace(m_data[rest])) ++rest;
+        if (rest >= m_data.size()) return false;
+        fail(m_line, "empty line where a group code was expected");
+    }
+    t.pos = m_line;
+    std::string_view c = kxdxfTrim(codeLine);
+    int code = 0;
+    auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+    if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071)
+        fail(m_line, "\"" + std::string(codeLine.substr(0, 40)) + "\" is not a group code");
+    t.code = code;
+    t.typed = false;
+    if (!readLine(t.text)) fail(t.pos, "group code " + std::to_string(code) + " has no value");
+    return true;
+}
+
+bool KxDxfTokenizer::nextBinary(KxDxfToken& t) {
+    if (m_at >= m_data.size()) return false;
+    const size_t start = m_at;
+    t.pos = start;
+    auto need = [&](size_t n) {
+        if (m_data.size() - m_at < n) fail(start, "the file ends inside a group");
+    };
+    int code;
+    if (m_twoByteCodes) {
+        need(2);
+        code = static_cast<int16_t>(static_cast<uint8_t>(m_data[m_at]) |
+                                    (static_cast<uint8_t>(m_data[m_at + 1]) << 8));
+        m_at += 2;
+    } else {
+        need(1);
+        code = static_cast<uint8_t>(m_data[m_at++]);
+        if (code == 255) {
+            need(2);
+            code = static_cast<int16_t>(static_cast<uint8_t>(m_data[m_at]) |
+                                        (static_cast<uint8_t>(m_data[m_at + 1]) << 8));
+            m_at += 2;
+        }
+    }
+    if (code < -5 || code > 1071) fail(start, "invalid group code " + std::to_string(code));
+    t.code = code;
+    t.typed = false;
+    t.text = {};
+    if (m_at >= m_data.size()) fail(start, "group code " + std::to_string(code) + " has no value");
+    auto le = [&](size_t n) {
+        need(n);
+        uint64_t v = 0;
+        for (size_t k = 0; k < n; ++k)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(m_data[m_at + k])) << (8 * k);
+        m_at += n;
+        return v;
+    };
+    switch (kxdbDxfCodeKind(code)) {
+        case KxDbDxfCodeKind::Double: {
+            uint64_t bits = le(8);
+            std::memcpy(&t.d, &bits, 8);
+            t.typed = true;
+            return true;
+        }
+        case KxDbDxfCodeKind::Bool:
+            t.i = static_cast<int64_t>(le(1));
+            t.typed = true;
+            return true;
+        case KxDbDxfCodeKind::Int: {
+            size_t n = 2;
+            if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+                code == 1071)
+                n = 4;
+            else if (code >= 160 && code <= 169)
+                n = 8;
+            uint64_t v = le(n);
+            if (n == 2)
+                t.i = static_cast<int16_t>(v);
+            else if (n == 4)
+                t.i = static_cast<int32_t>(v);
+            else
+                t.i = static_cast<int64_t>(v);
+            t.typed = true;
+            return true;
+        }
+        case KxDbDxfCodeKind::Binary: {
+            size_t n = static_cast<size_t>(le(1));
+            need(n);
+            static const char hex[] = "0123456789ABCDEF";
+            std::string& chunk = m_chunks.emplace_back(n * 2, '0');
+            for (size_t k = 0; k < n; ++k) {
+                uint8_t b = static_cast<uint8_t>(m_data[m_at + k]);
+                chunk[2 * k] = hex[b >> 4];
+                chunk[2 * k + 1] = hex[b & 15];
+            }
+            m_at += n;
+            t.text = chunk;
+            return true;
+        }
+        default: {
+            const char* b = m_data.data() + m_at;
+            const char* z = static_cast<const char*>(std::memchr(b, 0, m_data.size() - m_at));
+            if (!z) fail(start, "the file ends inside the text of group code " + std::to_string(code));
+            t.text = std::string_view(b, static_cast<size_t>(z - b));
+            m_at += t.text.size() + 1;
+            return true;
+        }
+    }
+}

@@ -1,0 +1,520 @@
+#include "dxf/KxDxfWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "dxf/KxDxfCommon.h"
+#include "dxf/KxDxfNames.h"
+
+void kxdxfFormatDouble(double v, std::string& out) {
+    if (!std::isfinite(v)) v = 0.0;  // DXF has no infinities; nothing sane reads them back
+    if (v == 0.0) v = 0.0;           // no "-0.0"
+    char buf[40];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    size_t n = static_cast<size_t>(p - buf);
+    out.append(buf, n);
+    // Other readers expect a decimal point in a real number.
+    if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n)) out += ".0";
+}
+
+namespace {
+bool isDictionaryType(std::string_view type) {
+    return type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT";
+}
+const char* const kStandardOrder[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+}  // namespace
+
+KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, std::string& out) : m_db(db), m_out(out) {
+    m_info = kxdxfDrawingInfo(&db, false);
+    if (!m_info) m_info = &m_fresh;
+    m_r12 = m_info->version == KxDbDxfVersion::R12;
+    m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
+}
+
+// ---- groups ----
+
+void KxDxfWriter::code(int c) {
+    char buf[16];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, c);
+    size_t n = static_cast<size_t>(p - buf);
+    if (n < 3) m_out.append(3 - n, ' ');
+    m_out.append(buf, n);
+    m_out += '\n';
+}
+
+void KxDxfWriter::rawText(int c, std::string_view v) {
+    code(c);
+    // A value holds no line break: that would end the group early.
+    if (v.find_first_of("\r\n") != std::string_view::npos) {
+        for (char ch : v) m_out += (ch == '\r' || ch == '\n') ? ' ' : ch;
+    } else {
+        m_out.append(v);
+    }
+    m_out += '\n';
+}
+
+void KxDxfWriter::text(int c, std::string_view v) {
+    rawText(c, m_codec.encode(v, m_scratch));
+}
+
+void KxDxfWriter::integer(int c, int64_t v) {
+    code(c);
+    char buf[24];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    m_out.append(buf, static_cast<size_t>(p - buf));
+    m_out += '\n';
+}
+
+void KxDxfWriter::real(int c, double v) {
+    code(c);
+    kxdxfFormatDouble(v, m_out);
+    m_out += '\n';
+}
+
+void KxDxfWriter::handle(int c, KxDbHandle h) {
+    code(c);
+    char buf[24];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, h.value(), 16);
+    for (char* q = buf; q < p; ++q)
+        if (*q >= 'a' && *q <= 'f') *q = static_cast<char>(*q - 'a' + 'A');
+    m_out.append(buf, static_cast<size_t>(p - buf));
+    m_out += '\n';
+}
+
+bool KxDxfWriter::live(KxDbObjectId id) const {
+    KxDbStub* s = id.stub();
+    return s && s->object && !s->erased && s->database == &m_db;
+}
+
+void KxDxfWriter::pointer(int c, KxDbObjectId id) {
+    // A pointer to an object that is gone is written as none.
+    handle(c, live(id) ? id.handle() : KxDbHandle());
+}
+
+void KxDxfWriter::nameOf(int c, KxDbObjectId id) {
+    std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
+    if (name.empty() && c == 8) name = "0";
+    text(c, name);
+}
+
+void KxDxfWriter::tag(const KxDbDxfTag& t, bool dictionary) {
+    if (t.isInt()) {
+        integer(t.code, t.asInt());
+    } else if (t.isDouble()) {
+        real(t.code, t.asDouble());
+    } else if (t.isString()) {
+        if (dictionary && t.code == 3)
+            text(t.code, kxdxfFileName(t.asString()));
+        else if (kxdbDxfCodeKind(t.code) == KxDbDxfCodeKind::Handle ||
+                 kxdbDxfCodeKind(t.code) == KxDbDxfCodeKind::Binary)
+            rawText(t.code, t.asString());
+        else
+            text(t.code, t.asString());
+    } else if (kxdbDxfCodeIsPointer(t.code)) {
+        pointer(t.code, t.asId());
+    } else {
+        nameOf(t.code, t.asId());
+    }
+}
+
+// ---- objects ----
+
+void KxDxfWriter::object(const KxDbObject* obj) {
+    m_written.push_back(obj->objectId().stub());
+    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj))
+        rawObject(raw);
+    else
+        fieldObject(obj, obj->dxfClass());
+}
+
+void KxDxfWriter::rawObject(const KxDbRawObject* raw) {
+    const bool dictionary = isDictionaryType(raw->dxfName());
+    rawText(0, raw->dxfName());
+    uint16_t index = 0;
+    const uint16_t hp = raw->handlePos(), op = raw->ownerPos();
+    // An R12 file may leave objects without handles; they stay so (readers number them again).
+    if (hp == KxDbRawObject::kNoPos && !m_r12) handle(5, raw->handle());
+    // Dictionary entries whose object is gone are left out (name and pointer together).
+    std::string pendingName;
+    bool havePending = false;
+    raw->forEachTag([&](int c, KxDbRawObject::Kind kind, int64_t i, double d, std::string_view s,
+                        KxDbObjectId id, KxDbNameTable) {
+        if (index == hp) handle(raw->handleCode(), raw->handle());
+        if (index == op) pointer(330, raw->ownerId());
+        ++index;
+        if (dictionary && c == 3 && kind == KxDbRawObject::Kind::String) {
+            if (havePending) text(3, kxdxfFileName(pendingName));
+            pendingName.assign(s);
+            havePending = true;
+            return;
+        }
+        if (havePending) {
+            bool entry = (c == 350 || c == 360) && kind == KxDbRawObject::Kind::Id;
+            if (!entry || live(id)) text(3, kxdxfFileName(pendingName));
+            havePending = false;
+            if (entry && !live(id)) return;
+        }
+        switch (kind) {
+            case KxDbRawObject::Kind::Int:
+                integer(c, i);
+                break;
+            case KxDbRawObject::Kind::Double:
+                real(c, d);
+                break;
+            case KxDbRawObject::Kind::String:
+                if (kxdbDxfCodeKind(c) == KxDbDxfCodeKind::Handle ||
+                    kxdbDxfCodeKind(c) == KxDbDxfCodeKind::Binary)
+                    rawText(c, s);
+                else
+                    text(c, s);
+                break;
+            case KxDbRawObject::Kind::Id:
+                pointer(c, id);
+                break;
+            case KxDbRawObject::Kind::NameRef:
+                nameOf(c, id);
+                break;
+        }
+    });
+    if (havePending) text(3, kxdxfFileName(pendingName));
+    if (hp != KxDbRawObject::kNoPos && hp >= index) handle(raw->handleCode(), raw->handle());
+    if (op != KxDbRawObject::kNoPos && op >= index) pointer(330, raw->ownerId());
+    xdata(raw);
+}
+
+void KxDxfWriter::keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField) {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!x) return;
+    for (const KxDbKeptTag& k : x->keptTags)
+        if (k.section == section && k.afterField == afterField) tag(k.tag);
+}
+
+void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
+    std::string type = kxdxfTypeName(obj);
+    const bool dictionary = isDictionaryType(type);
+    rawText(0, type);
+    handle(type == "DIMSTYLE" ? 105 : 5, obj->handle());
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!m_r12) {
+        if (x) {
+            for (const KxDbDxfTags& g : x->keptAppGroups) {
+                for (const KxDbDxfTag& t : g) tag(t);
+                if (!g.empty() && (g.back().code != 102 || g.size() == 1)) rawText(102, "}");
+            }
+            if (!x->reactors.empty()) {
+                rawText(102, "{ACAD_REACTORS");
+                for (KxDbObjectId r : x->reactors)
+                    if (live(r)) pointer(330, r);
+                rawText(102, "}");
+            }
+            if (live(x->extensionDictionary)) {
+                rawText(102, "{ACAD_XDICTIONARY");
+                pointer(360, x->extensionDictionary);
+                rawText(102, "}");
+            }
+        }
+        pointer(330, obj->ownerId());
+    }
+    if (cls) {
+        for (size_t s = 0; s < cls->sections.size(); ++s) {
+            const KxDbDxfSection& sec = cls->sections[s];
+            if (!m_r12 && sec.marker) text(100, kxutWideToUtf8(sec.marker));
+            keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
+            for (size_t f = 0; f < sec.fields.size(); ++f) {
+                field(obj, sec.fields[f], dictionary);
+                keptTags(obj, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
+            }
+        }
+    }
+    keptTags(obj, 0xFFFF, 0xFFFF);
+    xdata(obj);
+}
+
+void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary) {
+    if (m_r12 && (f.flags & kDxfR2000Plus)) return;
+    if (!m_r12 && (f.flags & kDxfR12Only)) return;
+    const bool always = f.flags & kDxfAlwaysWrite;
+    if (f.type == KxDbDxfType::Custom) {
+        if (!f.custom.out) return;
+        KxDbDxfTags tags;
+        f.custom.out(obj, tags);
+        for (const KxDbDxfTag& t : tags) tag(t, dictionary);
+        return;
+    }
+    if (!f.get) return;
+    KxDbDxfValue v;
+    f.get(obj, v);
+    switch (f.type) {
+        case KxDbDxfType::Int16:
+        case KxDbDxfType::Int32:
+        case KxDbDxfType::Int64:
+        case KxDbDxfType::Int8:
+            if (always || v.i != f.dflt.i) integer(f.code, v.i);
+            break;
+        case KxDbDxfType::Bool:
+            if (always || (v.i != 0) != (f.dflt.i != 0)) integer(f.code, v.i ? 1 : 0);
+            break;
+        case KxDbDxfType::Double:
+        case KxDbDxfType::Angle:
+            if (always || v.d != f.dflt.d) real(f.code, v.d);
+            break;
+        case KxDbDxfType::String:
+            if (always || v.s != f.dflt.s) {
+                std::string s = kxutWideToUtf8(v.s);
+                text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
+            }
+            break;
+        case KxDbDxfType::Point3d:
+            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y && v.p.z == f.dflt.p.z)) {
+                real(f.code, v.p.x);
+                real(f.code + 10, v.p.y);
+                real(f.code + 20, v.p.z);
+            }
+            break;
+        case KxDbDxfType::Point2d:
+            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y)) {
+                real(f.code, v.p.x);
+                real(f.code + 10, v.p.y);
+            }
+            break;
+        case KxDbDxfType::Pointer:
+            if (always || live(v.id)) pointer(f.code, v.id);
+            break;
+        case KxDbDxfType::NameRef:
+            if (always || live(v.id)) nameOf(f.code, v.id);
+            break;
+        case KxDbDxfType::Custom:
+            break;
+    }
+}
+
+void KxDxfWriter::xdata(const KxDbObject* obj) {
+    const KxDbDxfTags* x = obj->xData();
+    if (!x) return;
+    for (const KxDbDxfTag& t : *x) {
+        if (t.code == 1001 && t.isId()) {
+            nameOf(1001, t.asId());
+        } else if (t.code == 1005 && t.isId()) {
+            pointer(1005, t.asId());
+        } else {
+            tag(t);
+        }
+    }
+}
+
+bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const {
+    auto it = m_info->blockEnds.find(owner->objectId().stub());
+    if (it != m_info->blockEnds.end() && (it->second.begin == id || it->second.end == id)) return true;
+    if (!live(id)) return false;
+    std::string type = kxdxfTypeName(id.stub()->object);
+    return type == "BLOCK" || type == "ENDBLK";
+}
+
+void KxDxfWriter::entityWithOwned(const KxDbObject* obj) {
+    object(obj);
+    std::vector<KxDbObjectId> owned;
+    obj->getOwnedObjects(owned);
+    for (KxDbObjectId c : owned)
+        if (live(c)) entityWithOwned(c.stub()->object);
+}
+
+// ---- sections ----
+
+void KxDxfWriter::write() {
+    m_out.reserve(m_out.size() + 64 * m_db.numObjects() + 4096);
+    std::vector<std::string> order = m_info->sectionOrder;
+    auto has = [&](std::string_view n) {
+        for (const std::string& s : order)
+            if (s == n) return true;
+        return false;
+    };
+    for (size_t k = 0; k < std::size(kStandardOrder); ++k) {
+        std::string_view n = kStandardOrder[k];
+        if (m_r12 && (n == "CLASSES" || n == "OBJECTS")) continue;
+        if (has(n)) continue;
+        // Before the first section that comes after it in the standard order.
+        size_t at = order.size();
+        for (size_t j = 0; j < order.size() && at == order.size(); ++j)
+            for (size_t later = k + 1; later < std::size(kStandardOrder); ++later)
+                if (order[j] == kStandardOrder[later]) {
+                    at = j;
+                    break;
+                }
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), std::string(n));
+    }
+    size_t kept = 0;
+    for (const std::string& name : order) {
+        if (name == "HEADER") {
+            header();
+        } else if (name == "CLASSES") {
+            classes();
+        } else if (name == "TABLES") {
+            tables();
+        } else if (name == "BLOCKS") {
+            blocks();
+        } else if (name == "ENTITIES") {
+            entities();
+        } else if (name == "OBJECTS") {
+            objects();
+        } else {
+            for (size_t k = kept; k < m_info->keptSections.size(); ++k)
+                if (m_info->keptSections[k].name == name) {
+                    keptSection(m_info->keptSections[k]);
+                    kept = k + 1;
+                    break;
+                }
+        }
+    }
+    rawText(0, "EOF");
+}
+
+KxDbHandle KxDxfWriter::seed() const {
+    if (!m_r12) return m_db.handseed();
+    // Above every handle written; an R12 file's objects without handles get theirs from it when read.
+    uint64_t seed = 1;
+    if (const KxDxfHeaderVar* v = m_info->headerVar("$HANDSEED"); v && !v->tags.empty()) {
+        KxDbHandle h;
+        if (KxDbHandle::fromString(kxutUtf8ToWide(v->tags[0].asString()), h)) seed = h.value();
+    }
+    uint64_t top = 0;
+    m_db.forEachId([&](KxDbObjectId id) {
+        if (id.handle().value() > top && live(id)) {
+            auto* raw = dynamic_cast<const KxDbRawObject*>(id.stub()->object);
+            if (!raw || raw->handlePos() != KxDbRawObject::kNoPos) top = id.handle().value();
+        }
+    });
+    return KxDbHandle(std::max(seed, top + 1));
+}
+
+void KxDxfWriter::header() {
+    rawText(0, "SECTION");
+    rawText(2, "HEADER");
+    bool haveVer = false, haveSeed = false;
+    for (const KxDxfHeaderVar& v : m_info->header) {
+        rawText(9, v.name);
+        if (v.name == "$HANDSEED") {
+            handle(5, seed());
+            haveSeed = true;
+            continue;
+        }
+        if (v.name == "$ACADVER") haveVer = true;
+        if (v.name == "$HANDLING" && m_r12) {
+            integer(70, 1);  // every object is written with its handle
+            continue;
+        }
+        for (const KxDbDxfTag& t : v.tags) tag(t);
+    }
+    if (!haveVer) {
+        rawText(9, "$ACADVER");
+        rawText(1, kxdxfAcadVer(m_info->version));
+    }
+    if (!haveSeed) {
+        rawText(9, "$HANDSEED");
+        handle(5, seed());
+    }
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::classes() {
+    rawText(0, "SECTION");
+    rawText(2, "CLASSES");
+    for (const KxDbDxfTag& t : m_info->classes) tag(t);
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::keptSection(const KxDxfKeptSection& s) {
+    rawText(0, "SECTION");
+    rawText(2, s.name);
+    for (const auto& [c, v] : s.tags) rawText(c, v);
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::tables() {
+    rawText(0, "SECTION");
+    rawText(2, "TABLES");
+    for (KxDbObjectId t : m_info->tables) {
+        if (!live(t)) continue;
+        const KxDbObject* table = t.stub()->object;
+        object(table);
+        std::vector<KxDbObjectId> records;
+        table->getOwnedObjects(records);
+        for (KxDbObjectId r : records)
+            if (live(r)) object(r.stub()->object);
+        rawText(0, "ENDTAB");
+    }
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::blocks() {
+    rawText(0, "SECTION");
+    rawText(2, "BLOCKS");
+    std::vector<KxDbObjectId> order = m_info->blocks;
+    if (live(m_info->blockRecordTable)) {
+        // Block records added since reading come after the ones read.
+        std::vector<KxDbObjectId> all;
+        m_info->blockRecordTable.stub()->object->getOwnedObjects(all);
+        std::unordered_set<KxDbStub*> known;
+        for (KxDbObjectId b : order) known.insert(b.stub());
+        for (KxDbObjectId b : all)
+            if (!known.count(b.stub())) order.push_back(b);
+    }
+    for (KxDbObjectId b : order) {
+        if (!live(b)) continue;
+        const KxDbObject* rec = b.stub()->object;
+        auto it = m_info->blockEnds.find(b.stub());
+        if (it == m_info->blockEnds.end() || !live(it->second.begin)) continue;
+        object(it->second.begin.stub()->object);
+        if (b != m_info->modelSpace && b != m_info->paperSpace) {
+            std::vector<KxDbObjectId> ents;
+            rec->getOwnedObjects(ents);
+            for (KxDbObjectId e : ents)
+                if (live(e) && !isBlockEnd(rec, e)) entityWithOwned(e.stub()->object);
+        }
+        if (live(it->second.end)) object(it->second.end.stub()->object);
+    }
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::entities() {
+    rawText(0, "SECTION");
+    rawText(2, "ENTITIES");
+    for (KxDbObjectId space : {m_info->modelSpace, m_info->paperSpace}) {
+        if (!live(space)) continue;
+        const KxDbObject* rec = space.stub()->object;
+        std::vector<KxDbObjectId> ents;
+        rec->getOwnedObjects(ents);
+        for (KxDbObjectId e : ents)
+            if (live(e) && !isBlockEnd(rec, e)) entityWithOwned(e.stub()->object);
+    }
+    rawText(0, "ENDSEC");
+}
+
+void KxDxfWriter::objects() {
+    rawText(0, "SECTION");
+    rawText(2, "OBJECTS");
+    for (KxDbObjectId o : m_info->objects)
+        if (live(o)) object(o.stub()->object);
+    // Objects made since reading that nothing above wrote.
+    size_t liveCount = 0;
+    m_db.forEachId([&](KxDbObjectId id) {
+        if (!id.isErased()) ++liveCount;
+    });
+    if (liveCount > m_written.size()) {
+        std::unordered_set<KxDbStub*> done(m_written.begin(), m_written.end());
+        for (KxDbObjectId t : m_info->tables) done.insert(t.stub());
+        KxRxClass* entityClass = kxrxFindKxRxClass(L"KxDbEntity");
+        std::vector<const KxDbObject*> extra;
+        m_db.forEachId([&](KxDbObjectId id) {
+            if (!live(id) || done.count(id.stub())) return;
+            const KxDbObject* o = id.stub()->object;
+            if (kxdxfIsRawEntity(o) || (entityClass && o->isKindOf(entityClass))) return;
+            if (m_info->syntheticBlockRecords && kxdxfTypeName(o) == "BLOCK_RECORD") return;
+            if (!o->ownerId().isNull() && !live(o->ownerId())) return;
+            extra.push_back(o);
+        });
+        for (const KxDbObject* o : extra) object(o);
+    }
+    rawText(0, "ENDSEC");
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Writes a whole database as ASCII DXF of the version it was read in (R2018 for a new drawing).
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "db/KxDbDatabase.h"
+#include "db/KxDbRawObject.h"
+#include "dxf/KxDxfDrawingInfo.h"
+#include "dxf/KxDxfText.h"
+
+class KxDxfWriter {
+  public:
+    KxDxfWriter(const KxDbDatabase& db, std::string& out);
+    void write();
+
+  private:
+    void header();
+    KxDbHandle seed() const;
+    void classes();
+    void tables();
+    void blocks();
+    void entities();
+    void objects();
+    void keptSection(const KxDxfKeptSection& s);
+
+    void object(const KxDbObject* obj);
+    void entityWithOwned(const KxDbObject* obj);
+    void rawObject(const KxDbRawObject* raw);
+    void fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls);
+    void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary);
+    void xdata(const KxDbObject* obj);
+    void keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField);
+
+    // Groups.
+    void code(int c);
+    void text(int c, std::string_view v);     // encoded to the file's code page
+    void rawText(int c, std::string_view v);  // as it stands
+    void integer(int c, int64_t v);
+    void real(int c, double v);
+    void handle(int c, KxDbHandle h);
+    void pointer(int c, KxDbObjectId id);
+    void nameOf(int c, KxDbObjectId id);
+    void tag(const KxDbDxfTag& t, bool dictionary = false);
+
+    bool live(KxDbObjectId id) const;
+    bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const;
+
+    const KxDbDatabase& m_db;
+    std::string& m_out;
+    const KxDxfDrawingInfo* m_info;
+    KxDxfDrawingInfo m_fresh;  // for a database that was not read from a file
+    KxDxfCodec m_codec;
+    bool m_r12 = false;
+    std::string m_scratch;
+    std::vector<KxDbStub*> m_written;
+};
+
+// Shortest text that reads back as the same double.
+void kxdxfFormatDouble(double v, std::string& out);

@@ -1,0 +1,121 @@
+"""kxcad's command-line interface: options, input, host commands and exit statuses."""
+import json
+
+import pytest
+
+from kxcad_support import run_kxcad
+
+
+@pytest.fixture
+def settings(tmp_path):
+    return tmp_path / "settings"
+
+
+def test_getvar_prints_the_value(settings):
+    r = run_kxcad("-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "PURGEXREF = 0" in r.stdout
+    assert r.stderr == ""
+
+
+def test_setvar_then_getvar(settings):
+    r = run_kxcad("-c", "SETVAR", "-c", "purgexref", "-c", "1", "-c", "_GETVAR", "-c", "PURGEXREF",
+                  settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "PURGEXREF = 1" in r.stdout
+
+
+def test_out_of_range_value_is_asked_again(settings):
+    r = run_kxcad("-c", "SETVAR", "-c", "PURGEXREF", "-c", "7", "-c", "1", "-c", "GETVAR", "-c", "PURGEXREF",
+                  settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "between 0 and 1" in r.stdout
+    assert "PURGEXREF = 1" in r.stdout
+
+
+def test_unknown_command_is_one_error_and_status_3(settings):
+    r = run_kxcad("-c", "NOSUCHCOMMAND", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
+    assert r.returncode == 3
+    assert r.stderr.strip().count("\n") == 0
+    assert "NOSUCHCOMMAND" in r.stderr
+    assert "PURGEXREF =" not in r.stdout  # nothing after it runs
+
+
+def test_input_ending_while_a_command_waits_is_status_3(settings):
+    r = run_kxcad("-c", "GETVAR", settings=settings)
+    assert r.returncode == 3
+    assert "*Cancel*" in r.stdout
+    assert "waited" in r.stderr
+
+
+@pytest.mark.parametrize("args", [["--bogus"], ["-c"], ["-s"], ["a.dxf", "b.dxf"], ["-o", ""],
+                                  ["-s", "/no/such/script.txt"], ["--lang", "zz"]])
+def test_bad_usage_is_status_2(settings, args):
+    r = run_kxcad(*args, settings=settings)
+    assert r.returncode == 2, (args, r.stdout, r.stderr)
+    assert r.stderr.startswith("kxcad: ")
+    assert r.stdout == ""
+
+
+def test_help_and_version():
+    r = run_kxcad("--help")
+    assert r.returncode == 0
+    assert "Usage: kxcad" in r.stdout and "--usage-log" in r.stdout
+    r = run_kxcad("--version")
+    assert r.returncode == 0
+    assert r.stdout.startswith("kxcad ")
+
+
+def test_input_value_is_taken_as_it_stands(settings):
+    # "-PURGE" after -c is input, not an option; the module's command ends at once on Enter.
+    r = run_kxcad("-c", "-PURGE", "-c", "", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "Command: -PURGE" in r.stdout
+
+
+def test_script_lines_follow_the_c_lines(settings, tmp_path):
+    script = tmp_path / "in.scr"
+    script.write_text("PURGEXREF\nGETVAR\nORDALISSUPPORT\n", encoding="utf-8")
+    r = run_kxcad("-c", "GETVAR", "-s", script, settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "PURGEXREF = 0" in r.stdout and "ORDALISSUPPORT = 1" in r.stdout
+    assert r.stdout.index("PURGEXREF = 0") < r.stdout.index("ORDALISSUPPORT = 1")
+
+
+def test_standard_input_is_read_without_a_terminal(settings):
+    r = run_kxcad(settings=settings, stdin_text="GETVAR\nCMDDIA\nQUIT\nGETVAR\n")
+    assert r.returncode == 0, r.stderr
+    assert "CMDDIA = 0" in r.stdout  # no terminal: no dialogs
+
+
+def test_cancel_line_cancels_the_prompt(settings):
+    r = run_kxcad("-c", "GETVAR", "-c", "^C", "-c", "GETVAR", "-c", "INSNAME", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert 'INSNAME = ""' in r.stdout
+
+
+def test_missing_drawing_is_status_1(settings, tmp_path):
+    r = run_kxcad(tmp_path / "absent.dxf", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
+    assert r.returncode == 1
+    assert "absent.dxf" in r.stderr
+
+
+def test_module_commands_are_loaded(settings):
+    # PURGE without its dialog module falls back to the command line; the empty answer ends it.
+    r = run_kxcad("-c", "PURGE", "-c", "", "-c", "_-OVERKILL", settings=settings)
+    assert r.returncode in (0, 3), r.stderr
+    assert "Unknown command" not in r.stderr
+
+
+def test_usage_log_file_is_created(settings, tmp_path):
+    log = tmp_path / "usage.jsonl"
+    r = run_kxcad("-c", "GETVAR", "-c", "PURGEXREF", "--usage-log", log, settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert log.exists()
+    for line in log.read_text(encoding="utf-8").splitlines():
+        json.loads(line)
+
+
+def test_unusable_usage_log_is_bad_usage(settings, tmp_path):
+    r = run_kxcad("--usage-log", tmp_path / "no" / "dir" / "usage.jsonl", "-c", "QUIT", settings=settings)
+    assert r.returncode == 2
