@@ -24,6 +24,21 @@ void kxcadRemoveHostCommands() {
     kxedCommandStack()->removeGroup(kGroup);
 }
 
+namespace {
+bool (*&shortcut())(const KxString&) {
+    static bool (*handler)(const KxString&) = nullptr;
+    return handler;
+}
+}  // namespace
+
+KxCadVariableShortcut::KxCadVariableShortcut(bool (*handler)(const KxString&)) {
+    shortcut() = handler;
+}
+
+bool kxcadRunShortcut(const KxString& name) {
+    return shortcut() && shortcut()(name);
+}
+
 KxCadSession& kxcadSession() {
     static KxCadSession s;
     return s;

@@ -15,6 +15,13 @@ class KxCadCommandRegistrar {
     KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler);
 };
 
+// A handler for a line that names no command (see KxEdCommandProcessor::setFallbackHandler).
+class KxCadVariableShortcut {
+  public:
+    explicit KxCadVariableShortcut(bool (*handler)(const KxString&));
+};
+bool kxcadRunShortcut(const KxString& name);
+
 // Adds every registered host command to the command stack in the group "KXCAD".
 void kxcadRegisterHostCommands();
 void kxcadRemoveHostCommands();

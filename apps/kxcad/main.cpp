@@ -14,6 +14,8 @@
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
+#include "ed/KxEdFormat.h"
+#include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxResourceInstance.h"
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     }
     KxEdCommandProcessor& processor = KxEdCommandProcessor::instance();
     processor.setInput(&input);
+    processor.setFallbackHandler(&kxcadRunShortcut);
     KxEdCommandProcessor::Result result = processor.run();
     processor.setInput(nullptr);
     kxedEndOutputLine();

@@ -27,13 +27,18 @@ const KxDbDxfClass* KxDbSequenceEnd::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"SEQEND", {});
     return &c;
 }
-const KxDbDxfClass* KxDbSequenceEnd::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbSequenceEnd::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbVertex::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"VERTEX", {{L"AcDbVertex", {}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"VERTEX", {{L"AcDbVertex", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbVertex::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbVertex::dxfClass() const {
+    return classDxf();
+}
 void KxDbVertex::setVertexFlags(int f) {
     assertWriteEnabled();
     m_vflags = static_cast<int16_t>(f);
@@ -59,7 +64,9 @@ const KxDbDxfClass* KxDb2dVertex::classDxf() {
            kxdbDxfField<&KxDb2dVertex::m_tangent, T::Angle>(50, dDbl(0))}}});
     return &c;
 }
-const KxDbDxfClass* KxDb2dVertex::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDb2dVertex::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDb2dVertex::setPosition(const KxGePoint3d& p) {
     assertWriteEnabled();
@@ -90,7 +97,9 @@ KxDb::Vertex2dType KxDb2dVertex::vertexType() const {
     return KxDb::k2dVertex;
 }
 
-KxDb3dPolylineVertex::KxDb3dPolylineVertex() { m_vflags = 32; }
+KxDb3dPolylineVertex::KxDb3dPolylineVertex() {
+    m_vflags = 32;
+}
 KxDb3dPolylineVertex::KxDb3dPolylineVertex(const KxGePoint3d& position) {
     m_vflags = 32;
     m_position = position;
@@ -105,7 +114,9 @@ const KxDbDxfClass* KxDb3dPolylineVertex::classDxf() {
            kxdbDxfField<&KxDb3dPolylineVertex::m_vflags, T::Int16>(70, dInt(32), kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDb3dPolylineVertex::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDb3dPolylineVertex::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDb3dPolylineVertex::setPosition(const KxGePoint3d& p) {
     assertWriteEnabled();
     m_position = p;
@@ -114,13 +125,13 @@ Kxen::ErrorStatus KxDb3dPolylineVertex::setPosition(const KxGePoint3d& p) {
 
 // ---- POLYLINE ----
 
-std::vector<KxDbDxfField> KxDbVertexPolyline::polylineFields() {
+std::vector<KxDbDxfField> KxDbVertexPolyline::polylineFields(int flagsDefault) {
     using C = KxDbVertexPolyline;
     using T = KxDbDxfType;
     return {kxdbDxfField<&C::m_entitiesFollow, T::Int16>(66, dInt(1), kDxfAlwaysWrite),
             kxdbDxfField<&C::m_elevationPoint, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
             kxdbDxfField<&C::m_thickness, T::Double>(39, dDbl(0)),
-            kxdbDxfField<&C::m_flags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+            kxdbDxfField<&C::m_flags, T::Int16>(70, dInt(flagsDefault), kDxfAlwaysWrite),
             kxdbDxfField<&C::m_defaultStartWidth, T::Double>(40, dDbl(0)),
             kxdbDxfField<&C::m_defaultEndWidth, T::Double>(41, dDbl(0)),
             kxdbDxfField<&C::m_meshM, T::Int16>(71, dInt(0)),
@@ -138,26 +149,33 @@ KxDbVertexPolyline::~KxDbVertexPolyline() {
 }
 
 const KxDbDxfClass* KxDb2dPolyline::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"POLYLINE",
-                                                       {{L"AcDb2dPolyline", polylineFields()}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"POLYLINE", {{L"AcDb2dPolyline", polylineFields(0)}});
     return &c;
 }
-const KxDbDxfClass* KxDb2dPolyline::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDb2dPolyline::dxfClass() const {
+    return classDxf();
+}
 
-KxDb3dPolyline::KxDb3dPolyline() { m_flags = 8; }
+KxDb3dPolyline::KxDb3dPolyline() {
+    m_flags = 8;
+}
 const KxDbDxfClass* KxDb3dPolyline::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"POLYLINE",
-                                                       {{L"AcDb3dPolyline", polylineFields()}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"POLYLINE", {{L"AcDb3dPolyline", polylineFields(8)}});
     return &c;
 }
-const KxDbDxfClass* KxDb3dPolyline::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDb3dPolyline::dxfClass() const {
+    return classDxf();
+}
 
 const std::vector<KxDbVertex*>& KxDbVertexPolyline::pendingVertices() const {
     static const std::vector<KxDbVertex*> none;
     return m_pending ? *m_pending : none;
 }
 
-Kxen::ErrorStatus KxDbVertexPolyline::insertVertexAt(KxDbObjectId& id, KxDbObjectId after, KxDbVertex* vertex) {
+Kxen::ErrorStatus KxDbVertexPolyline::insertVertexAt(KxDbObjectId& id, KxDbObjectId after,
+                                                     KxDbVertex* vertex) {
     id = KxDbObjectId();
     if (!vertex) return Kxen::eInvalidInput;
     if (hasBulges() != !KxDb3dPolylineVertex::cast(vertex)) return Kxen::eNotThatKindOfClass;
@@ -199,7 +217,9 @@ Kxen::ErrorStatus KxDbVertexPolyline::appendVertex(KxDbVertex* vertex) {
     return appendVertex(id, vertex);
 }
 
-KxDbObjectIterator* KxDbVertexPolyline::vertexIterator() const { return new KxDbObjectIterator(&m_vertices); }
+KxDbObjectIterator* KxDbVertexPolyline::vertexIterator() const {
+    return new KxDbObjectIterator(&m_vertices);
+}
 
 std::vector<KxDbObjectId> KxDbVertexPolyline::vertexIds(bool includeErased) const {
     std::vector<KxDbObjectId> out;
@@ -314,9 +334,13 @@ std::vector<KxDbVertexPolyline::VertexData> localVertices(const KxDbVertexPolyli
     return out;
 }
 
-KxGePoint2d xy(const KxGePoint3d& p) { return KxGePoint2d(p.x, p.y); }
+KxGePoint2d xy(const KxGePoint3d& p) {
+    return KxGePoint2d(p.x, p.y);
+}
 
-size_t segmentCount(size_t n, bool closed) { return n < 2 ? 0 : (closed ? n : n - 1); }
+size_t segmentCount(size_t n, bool closed) {
+    return n < 2 ? 0 : (closed ? n : n - 1);
+}
 
 double segLength(const KxDbVertexPolyline::VertexData& a, const KxDbVertexPolyline::VertexData& b) {
     if (a.bulge == 0) return a.point.distanceTo(b.point);
@@ -580,7 +604,9 @@ void KxDbVertexPolyline::getReferences(KxDbReferenceList& refs) const {
 }
 
 // Vertices stay as they are: they are dead through their erased owner.
-Kxen::ErrorStatus KxDbVertexPolyline::subErase(bool) { return Kxen::eOk; }
+Kxen::ErrorStatus KxDbVertexPolyline::subErase(bool) {
+    return Kxen::eOk;
+}
 
 void KxDbVertexPolyline::addedToDatabase() {
     if (!m_pending) return;

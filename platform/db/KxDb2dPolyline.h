@@ -14,13 +14,18 @@ enum Poly2dType : int {
     k2dMeshPoly = 16,  // polygon and polyface meshes, kept as they are
 };
 enum Poly3dType : int { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
-enum Vertex2dType : int { k2dVertex = 0, k2dSplineCtlVertex = 1, k2dSplineFitVertex = 2, k2dCurveFitVertex = 3 };
+enum Vertex2dType : int {
+    k2dVertex = 0,
+    k2dSplineCtlVertex = 1,
+    k2dSplineFitVertex = 2,
+    k2dCurveFitVertex = 3
+};
 }  // namespace KxDb
 
 // SEQEND: closes the vertices of a polyline or the attributes of a block reference.
 class KXHOST_API KxDbSequenceEnd : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbSequenceEnd)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
@@ -28,14 +33,14 @@ public:
 // VERTEX: a vertex object of an old-style polyline.
 class KXHOST_API KxDbVertex : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbVertex)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     // The DXF 70 flags (32 a 3D polyline vertex, 8 a spline control point, 16 spline-fit, 1 curve-fit).
     int vertexFlags() const { return m_vflags; }
     void setVertexFlags(int f);
 
-protected:
+  protected:
     KxGePoint3d m_position;
     double m_startWidth = 0;
     double m_endWidth = 0;
@@ -48,7 +53,7 @@ protected:
 // of the segment that starts here.
 class KXHOST_API KxDb2dVertex : public KxDbVertex {
     KX_RX_DECLARE_MEMBERS(KxDb2dVertex)
-public:
+  public:
     KxDb2dVertex() = default;
     KxDb2dVertex(const KxGePoint3d& position, double bulge = 0, double startWidth = 0, double endWidth = 0);
     static const KxDbDxfClass* classDxf();
@@ -69,7 +74,7 @@ public:
 // A vertex of a 3D polyline: a point in world coordinates.
 class KXHOST_API KxDb3dPolylineVertex : public KxDbVertex {
     KX_RX_DECLARE_MEMBERS(KxDb3dPolylineVertex)
-public:
+  public:
     KxDb3dPolylineVertex();
     explicit KxDb3dPolylineVertex(const KxGePoint3d& position);
     static const KxDbDxfClass* classDxf();
@@ -84,7 +89,7 @@ public:
 // when it is added itself.
 class KXHOST_API KxDbVertexPolyline : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbVertexPolyline)
-public:
+  public:
     KxDbVertexPolyline();
     ~KxDbVertexPolyline() override;
 
@@ -144,8 +149,8 @@ public:
     // Whether vertices of this kind carry bulges and widths.
     virtual bool hasBulges() const { return true; }
 
-protected:
-    static std::vector<KxDbDxfField> polylineFields();
+  protected:
+    static std::vector<KxDbDxfField> polylineFields(int flagsDefault);
     std::vector<KxDbObjectId> m_vertices;
     KxDbObjectId m_seqEnd;
     std::unique_ptr<std::vector<KxDbVertex*>> m_pending;
@@ -163,7 +168,7 @@ protected:
 // A 2D polyline (POLYLINE without the 3D flag): vertices in the plane of its normal at its elevation.
 class KXHOST_API KxDb2dPolyline : public KxDbVertexPolyline {
     KX_RX_DECLARE_MEMBERS(KxDb2dPolyline)
-public:
+  public:
     KxDb2dPolyline() = default;
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
@@ -181,7 +186,7 @@ public:
 // A 3D polyline (POLYLINE with the 3D flag 8): vertices in world coordinates, no bulges or widths.
 class KXHOST_API KxDb3dPolyline : public KxDbVertexPolyline {
     KX_RX_DECLARE_MEMBERS(KxDb3dPolyline)
-public:
+  public:
     KxDb3dPolyline();
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;

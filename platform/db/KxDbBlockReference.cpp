@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/KxDb2dPolyline.h"
 #include "db/KxDbInternal.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "db/KxDbText.h"
-#include "db/KxDb2dPolyline.h"
 
 using namespace kxdb_internal;
 
@@ -17,7 +17,9 @@ KX_RX_DEFINE_MEMBERS(KxDbBlockReference, KxDbEntity, &kxdbCreateObject<KxDbBlock
 // ---- BLOCK ----
 
 struct KxDbBlockBeginDxf {
-    static const KxDbBlockTableRecord* record(const KxDbObject* o) { return peek<KxDbBlockTableRecord>(o->ownerId()); }
+    static const KxDbBlockTableRecord* record(const KxDbObject* o) {
+        return peek<KxDbBlockTableRecord>(o->ownerId());
+    }
     static KxDbBlockTableRecord* record(KxDbObject* o) { return peek<KxDbBlockTableRecord>(o->ownerId()); }
     static KxDbBlockBegin* self(KxDbObject* o) { return static_cast<KxDbBlockBegin*>(o); }
     static const KxDbBlockBegin* self(const KxDbObject* o) { return static_cast<const KxDbBlockBegin*>(o); }
@@ -66,7 +68,9 @@ const KxDbDxfClass* KxDbBlockBegin::classDxf() {
            computed(4, T::String, &D::getDescription, &D::setDescription, dStr(L""), kDxfR2000Plus)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbBlockBegin::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbBlockBegin::dxfClass() const {
+    return classDxf();
+}
 
 KxString KxDbBlockBegin::name() const {
     KxDbDxfValue v;
@@ -91,16 +95,21 @@ KxString KxDbBlockBegin::description() const {
 }
 
 const KxDbDxfClass* KxDbBlockEnd::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"ENDBLK", {{L"AcDbBlockEnd", {}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"ENDBLK", {{L"AcDbBlockEnd", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbBlockEnd::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbBlockEnd::dxfClass() const {
+    return classDxf();
+}
 
 // ---- INSERT ----
 
 struct KxDbBlockReferenceDxf {
     static KxDbBlockReference* self(KxDbObject* o) { return static_cast<KxDbBlockReference*>(o); }
-    static const KxDbBlockReference* self(const KxDbObject* o) { return static_cast<const KxDbBlockReference*>(o); }
+    static const KxDbBlockReference* self(const KxDbObject* o) {
+        return static_cast<const KxDbBlockReference*>(o);
+    }
 };
 
 KxDbBlockReference::KxDbBlockReference() = default;
@@ -122,7 +131,9 @@ const KxDbDxfClass* KxDbBlockReference::classDxf() {
             {{L"AcDbBlockReference",
               {computed(
                    66, T::Int16,
-                   [](const KxDbObject* o, KxDbDxfValue& v) { v.i = D::self(o)->m_attributes.empty() ? 0 : 1; },
+                   [](const KxDbObject* o, KxDbDxfValue& v) {
+                       v.i = D::self(o)->m_attributes.empty() ? 0 : 1;
+                   },
                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0)),
                block, kxdbDxfField<&R::m_position, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
                computed(
@@ -135,14 +146,17 @@ const KxDbDxfClass* KxDbBlockReference::classDxf() {
                    43, T::Double, [](const KxDbObject* o, KxDbDxfValue& v) { v.d = D::self(o)->m_scale.z; },
                    [](KxDbObject* o, const KxDbDxfValue& v) { D::self(o)->m_scale.z = v.d; }, dDbl(1)),
                kxdbDxfField<&R::m_rotation, T::Angle>(50, dDbl(0)),
-               kxdbDxfField<&R::m_columns, T::Int16>(70, dInt(1)), kxdbDxfField<&R::m_rows, T::Int16>(71, dInt(1)),
+               kxdbDxfField<&R::m_columns, T::Int16>(70, dInt(1)),
+               kxdbDxfField<&R::m_rows, T::Int16>(71, dInt(1)),
                kxdbDxfField<&R::m_columnSpacing, T::Double>(44, dDbl(0)),
                kxdbDxfField<&R::m_rowSpacing, T::Double>(45, dDbl(0)),
                kxdbDxfField<&R::m_normal, T::Point3d>(210, dNormal())}}});
     }();
     return &c;
 }
-const KxDbDxfClass* KxDbBlockReference::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbBlockReference::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbBlockReference::setBlockTableRecord(KxDbObjectId block) {
     assertWriteEnabled();
@@ -218,7 +232,9 @@ Kxen::ErrorStatus KxDbBlockReference::appendAttribute(KxDbAttribute* attribute) 
     KxDbObjectId id;
     return appendAttribute(id, attribute);
 }
-KxDbObjectIterator* KxDbBlockReference::attributeIterator() const { return new KxDbObjectIterator(&m_attributes); }
+KxDbObjectIterator* KxDbBlockReference::attributeIterator() const {
+    return new KxDbObjectIterator(&m_attributes);
+}
 std::vector<KxDbObjectId> KxDbBlockReference::attributeIds(bool includeErased) const {
     std::vector<KxDbObjectId> out;
     for (const KxDbObjectId& id : m_attributes)
@@ -229,7 +245,7 @@ std::vector<KxDbObjectId> KxDbBlockReference::attributeIds(bool includeErased) c
 namespace {
 // Nesting depth of the extents walk, so that a block that contains itself cannot loop forever.
 thread_local int t_extentsDepth = 0;
-}
+}  // namespace
 
 Kxen::ErrorStatus KxDbBlockReference::getGeomExtents(KxDbExtents& ext) const {
     ext = KxDbExtents();
@@ -241,7 +257,8 @@ Kxen::ErrorStatus KxDbBlockReference::getGeomExtents(KxDbExtents& ext) const {
     for (const KxDbObjectId& id : btr->entityIds()) {
         auto* ent = peek<KxDbEntity>(id);
         KxDbExtents e;
-        if (ent && !KxDbAttributeDefinition::cast(ent) && ent->getGeomExtents(e) == Kxen::eOk) inner.addExt(e);
+        if (ent && !KxDbAttributeDefinition::cast(ent) && ent->getGeomExtents(e) == Kxen::eOk)
+            inner.addExt(e);
     }
     --t_extentsDepth;
     KxGeMatrix3d m = blockTransform();
@@ -302,7 +319,9 @@ void KxDbBlockReference::getReferences(KxDbReferenceList& refs) const {
 }
 
 // Attributes stay as they are: they are dead through their erased owner.
-Kxen::ErrorStatus KxDbBlockReference::subErase(bool) { return Kxen::eOk; }
+Kxen::ErrorStatus KxDbBlockReference::subErase(bool) {
+    return Kxen::eOk;
+}
 
 void KxDbBlockReference::addedToDatabase() {
     if (!m_pending) return;

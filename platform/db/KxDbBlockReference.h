@@ -12,7 +12,7 @@ class KxDbAttribute;
 // record it keeps them itself.
 class KXHOST_API KxDbBlockBegin : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbBlockBegin)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -22,7 +22,7 @@ public:
     KxString pathName() const;
     KxString description() const;
 
-private:
+  private:
     friend class KxDbBlockTableRecord;
     friend struct KxDbBlockBeginDxf;
     KxString m_name;
@@ -35,7 +35,7 @@ private:
 // ENDBLK: the entity that closes a block definition.
 class KXHOST_API KxDbBlockEnd : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbBlockEnd)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
@@ -44,7 +44,7 @@ public:
 // its attributes and, when it has any, a sequence end after them.
 class KXHOST_API KxDbBlockReference : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbBlockReference)
-public:
+  public:
     KxDbBlockReference();
     KxDbBlockReference(const KxGePoint3d& position, KxDbObjectId blockTableRecord);
     ~KxDbBlockReference() override;
@@ -81,7 +81,7 @@ public:
     Kxen::ErrorStatus subErase(bool doErase) override;
     void addedToDatabase() override;
 
-private:
+  private:
     friend struct KxDbBlockReferenceDxf;
     KxDbObjectId m_block;
     std::vector<KxDbObjectId> m_attributes;

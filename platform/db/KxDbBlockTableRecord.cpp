@@ -27,7 +27,9 @@ const KxDbDxfClass* KxDbBlockTableRecord::classDxf() {
            kxdbDxfField<&R::m_scalable, T::Int16>(281, dInt(0), kDxfR2000Plus)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbBlockTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbBlockTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbBlockTableRecord::appendKxDbEntity(KxDbObjectId& id, KxDbEntity* entity) {
     id = KxDbObjectId();
@@ -75,7 +77,8 @@ bool KxDbBlockTableRecord::isEmpty() const {
                         [](const KxDbObjectId& id) { return id.isValid() && !id.isErased(); });
 }
 
-Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& ids, bool directOnly, bool) const {
+Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& ids, bool directOnly,
+                                                             bool) const {
     KxDbDatabase* db = database();
     if (!db) return Kxen::eNotInDatabase;
     // One scan finds the references of every block; then follow the chain upwards when asked.
@@ -83,7 +86,8 @@ Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& 
     db->forEachId([&](KxDbObjectId id) {
         if (id.isErased()) return;
         auto* ref = peek<KxDbBlockReference>(id);
-        if (ref && !ref->blockTableRecord().isNull()) refsByBlock[ref->blockTableRecord().stub()].push_back(id);
+        if (ref && !ref->blockTableRecord().isNull())
+            refsByBlock[ref->blockTableRecord().stub()].push_back(id);
     });
     std::vector<KxDbObjectId> todo{objectId()};
     std::unordered_set<KxDbStub*> seenBlocks{objectId().stub()};
@@ -104,8 +108,12 @@ Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& 
     return Kxen::eOk;
 }
 
-bool KxDbBlockTableRecord::isLayout() const { return !m_layout.isNull() || isModelSpace() || isPaperSpace(); }
-bool KxDbBlockTableRecord::isModelSpace() const { return kxutEqualNoCase(m_name, L"*Model_Space"); }
+bool KxDbBlockTableRecord::isLayout() const {
+    return !m_layout.isNull() || isModelSpace() || isPaperSpace();
+}
+bool KxDbBlockTableRecord::isModelSpace() const {
+    return kxutEqualNoCase(m_name, L"*Model_Space");
+}
 bool KxDbBlockTableRecord::isPaperSpace() const {
     return m_name.size() >= 12 && kxutEqualNoCase(std::wstring_view(m_name).substr(0, 12), L"*Paper_Space");
 }
@@ -180,9 +188,34 @@ void KxDbBlockTableRecord::getReferences(KxDbReferenceList& refs) const {
 }
 
 // The entities stay as they are: an erased block's contents are dead through their owner.
-Kxen::ErrorStatus KxDbBlockTableRecord::subErase(bool) { return Kxen::eOk; }
+Kxen::ErrorStatus KxDbBlockTableRecord::subErase(bool) {
+    return Kxen::eOk;
+}
 
 void KxDbBlockTableRecord::addedToDatabase() {}
+
+void KxDbBlockTableRecord::makeBlockBeginEnd() {
+    KxDbDatabase* db = database();
+    if (!db) return;
+    KxDbObjectId layer0 = db->layerZero();
+    if (m_begin.isNull()) {
+        auto* begin = new KxDbBlockBegin;
+        begin->m_name = m_name;
+        begin->m_blockFlags = m_blockFlags;
+        begin->m_origin = m_origin;
+        begin->m_path = m_path;
+        begin->m_description = m_description;
+        begin->setLayer(layer0);
+        begin->setOwnerId(objectId());
+        db->addKxDbObject(m_begin, begin);
+    }
+    if (m_end.isNull()) {
+        auto* end = new KxDbBlockEnd;
+        end->setLayer(layer0);
+        end->setOwnerId(objectId());
+        db->addKxDbObject(m_end, end);
+    }
+}
 
 size_t KxDbBlockTableRecord::objectSize() const {
     return KxDbObject::objectSize() + sizeof(KxDbBlockTableRecord) - sizeof(KxDbObject) +

@@ -105,7 +105,8 @@ KxRxClass* kxdbClassForDxf(const wchar_t* name, const KxDbDxfTags* tags) {
         return t ? t->isA() : nullptr;
     }
     if (n == L"POLYLINE") return (firstInt(tags, 70) & 8) ? KxDb3dPolyline::desc() : KxDb2dPolyline::desc();
-    if (n == L"VERTEX") return (firstInt(tags, 70) & 32) ? KxDb3dPolylineVertex::desc() : KxDb2dVertex::desc();
+    if (n == L"VERTEX")
+        return (firstInt(tags, 70) & 32) ? KxDb3dPolylineVertex::desc() : KxDb2dVertex::desc();
     if (n == L"ACDBDETAILVIEWSTYLE") return KxDbDetailViewStyle::desc();
     if (n == L"ACDBSECTIONVIEWSTYLE") return KxDbSectionViewStyle::desc();
     if (n == L"ACAD_PROXY_ENTITY") return KxDbProxyEntity::desc();

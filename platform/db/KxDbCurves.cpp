@@ -10,8 +10,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-KxGePoint3d toWcs(const KxGeVector3d& n, const KxGePoint3d& p) { return isZNormal(n) ? p : ocsToWcs(n).transform(p); }
-KxGePoint3d toOcs(const KxGeVector3d& n, const KxGePoint3d& p) { return isZNormal(n) ? p : wcsToOcs(n).transform(p); }
+KxGePoint3d toWcs(const KxGeVector3d& n, const KxGePoint3d& p) {
+    return isZNormal(n) ? p : ocsToWcs(n).transform(p);
+}
+KxGePoint3d toOcs(const KxGeVector3d& n, const KxGePoint3d& p) {
+    return isZNormal(n) ? p : wcsToOcs(n).transform(p);
+}
 
 // Extents of a full circle of radius r about c in the plane of normal n.
 void circleExtents(const KxGePoint3d& c, const KxGeVector3d& normal, double r, KxDbExtents& ext) {
@@ -58,7 +62,9 @@ const KxDbDxfClass* KxDbLine::classDxf() {
            kxdbDxfField<&KxDbLine::m_normal, T::Point3d>(210, dNormal())}}});
     return &c;
 }
-const KxDbDxfClass* KxDbLine::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbLine::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbLine::setStartPoint(const KxGePoint3d& p) {
     assertWriteEnabled();
@@ -106,7 +112,8 @@ Kxen::ErrorStatus KxDbLine::getPointAtParam(double param, KxGePoint3d& p) const 
 }
 Kxen::ErrorStatus KxDbLine::getDistAtParam(double param, double& dist) const {
     double len = m_start.distanceTo(m_end);
-    if (param < -1e-10 * std::max(len, 1.0) || param > len + 1e-10 * std::max(len, 1.0)) return Kxen::eInvalidInput;
+    if (param < -1e-10 * std::max(len, 1.0) || param > len + 1e-10 * std::max(len, 1.0))
+        return Kxen::eInvalidInput;
     dist = std::fabs(param);
     return Kxen::eOk;
 }
@@ -151,9 +158,13 @@ const KxDbDxfClass* KxDbCircle::classDxf() {
            kxdbDxfField<&KxDbCircle::m_normal, T::Point3d>(210, dNormal())}}});
     return &c;
 }
-const KxDbDxfClass* KxDbCircle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbCircle::dxfClass() const {
+    return classDxf();
+}
 
-KxGePoint3d KxDbCircle::center() const { return toWcs(m_normal, m_center); }
+KxGePoint3d KxDbCircle::center() const {
+    return toWcs(m_normal, m_center);
+}
 Kxen::ErrorStatus KxDbCircle::setCenter(const KxGePoint3d& c) {
     assertWriteEnabled();
     m_center = toOcs(m_normal, c);
@@ -183,17 +194,24 @@ Kxen::ErrorStatus KxDbCircle::getEndParam(double& param) const {
     return m_radius > 0 ? Kxen::eOk : Kxen::eDegenerateGeometry;
 }
 Kxen::ErrorStatus KxDbCircle::getPointAtParam(double param, KxGePoint3d& p) const {
-    p = toWcs(m_normal, {m_center.x + m_radius * std::cos(param), m_center.y + m_radius * std::sin(param), m_center.z});
+    p = toWcs(m_normal,
+              {m_center.x + m_radius * std::cos(param), m_center.y + m_radius * std::sin(param), m_center.z});
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCircle::getStartPoint(KxGePoint3d& p) const { return getPointAtParam(0, p); }
-Kxen::ErrorStatus KxDbCircle::getEndPoint(KxGePoint3d& p) const { return getPointAtParam(0, p); }
+Kxen::ErrorStatus KxDbCircle::getStartPoint(KxGePoint3d& p) const {
+    return getPointAtParam(0, p);
+}
+Kxen::ErrorStatus KxDbCircle::getEndPoint(KxGePoint3d& p) const {
+    return getPointAtParam(0, p);
+}
 Kxen::ErrorStatus KxDbCircle::getDistAtParam(double param, double& dist) const {
     if (param < 0 || param > kTwoPi + 1e-12) return Kxen::eInvalidInput;
     dist = m_radius * param;
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCircle::reverseCurve() { return setNormal(-m_normal); }
+Kxen::ErrorStatus KxDbCircle::reverseCurve() {
+    return setNormal(-m_normal);
+}
 Kxen::ErrorStatus KxDbCircle::getGeomExtents(KxDbExtents& ext) const {
     ext = KxDbExtents();
     circleExtents(center(), m_normal, m_radius, ext);
@@ -237,11 +255,16 @@ const KxDbDxfClass* KxDbArc::classDxf() {
            kxdbDxfField<&KxDbArc::m_endAngle, T::Angle>(51, dDbl(0), kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbArc::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbArc::dxfClass() const {
+    return classDxf();
+}
 
-KxGePoint3d KxDbArc::center() const { return toWcs(m_normal, m_center); }
+KxGePoint3d KxDbArc::center() const {
+    return toWcs(m_normal, m_center);
+}
 KxGePoint3d KxDbArc::pointAtAngle(double a) const {
-    return toWcs(m_normal, {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z});
+    return toWcs(m_normal,
+                 {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z});
 }
 Kxen::ErrorStatus KxDbArc::setCenter(const KxGePoint3d& c) {
     assertWriteEnabled();
@@ -367,7 +390,9 @@ const KxDbDxfClass* KxDbPoint::classDxf() {
            kxdbDxfField<&KxDbPoint::m_rotation, T::Angle>(50, dDbl(0))}}});
     return &c;
 }
-const KxDbDxfClass* KxDbPoint::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbPoint::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbPoint::setPosition(const KxGePoint3d& p) {
     assertWriteEnabled();

@@ -4,7 +4,7 @@
 // LINE. The parameter runs from 0 at the start point to the length at the end point.
 class KXHOST_API KxDbLine : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbLine)
-public:
+  public:
     KxDbLine() = default;
     KxDbLine(const KxGePoint3d& start, const KxGePoint3d& end) : m_start(start), m_end(end) {}
     static const KxDbDxfClass* classDxf();
@@ -28,7 +28,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-private:
+  private:
     KxGePoint3d m_start, m_end;
     KxGeVector3d m_normal{0, 0, 1};
     double m_thickness = 0;
@@ -38,7 +38,7 @@ private:
 // The parameter is the angle, from 0 to 2 pi.
 class KXHOST_API KxDbCircle : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbCircle)
-public:
+  public:
     KxDbCircle() = default;
     KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius);
     static const KxDbDxfClass* classDxf();
@@ -63,7 +63,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-private:
+  private:
     KxGePoint3d m_center;  // in the object coordinate system of the normal, as DXF has it
     KxGeVector3d m_normal{0, 0, 1};
     double m_radius = 0;
@@ -74,7 +74,7 @@ private:
 // in the plane of the normal from its x axis). The parameter is the angle.
 class KXHOST_API KxDbArc : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbArc)
-public:
+  public:
     KxDbArc() = default;
     KxDbArc(const KxGePoint3d& center, double radius, double startAngle, double endAngle)
         : m_center(center), m_radius(radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
@@ -110,7 +110,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-private:
+  private:
     KxGePoint3d pointAtAngle(double a) const;
     KxGePoint3d m_center;  // object coordinates of the normal, as DXF has it
     KxGeVector3d m_normal{0, 0, 1};
@@ -123,7 +123,7 @@ private:
 // POINT.
 class KXHOST_API KxDbPoint : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbPoint)
-public:
+  public:
     KxDbPoint() = default;
     explicit KxDbPoint(const KxGePoint3d& p) : m_position(p) {}
     static const KxDbDxfClass* classDxf();
@@ -141,7 +141,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-private:
+  private:
     KxGePoint3d m_position;
     KxGeVector3d m_normal{0, 0, 1};
     double m_thickness = 0;

@@ -70,7 +70,8 @@ KxDbObjectId KxDbDatabase::addKxDbObject(KxDbObject* obj) {
     return id;
 }
 
-Kxen::ErrorStatus KxDbDatabase::getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound, const KxDbHandle& handle) {
+Kxen::ErrorStatus KxDbDatabase::getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound,
+                                                const KxDbHandle& handle) {
     id = KxDbObjectId();
     if (handle.isNull()) return Kxen::eInvalidInput;
     KxDbStub* s = stubFor(handle, createIfNotFound);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "db/KxDbDatabaseReactor.h"
-#include "db/KxDbObject.h"
 #include "db/KxDbEntity.h"
+#include "db/KxDbObject.h"
 
 class KxDbSymbolTable;
 class KxDbBlockTable;
@@ -56,7 +56,7 @@ struct KxDbHeaderObjectVar {
 // A drawing database: owns its objects through their stubs, hands out handles, notifies reactors.
 class KXHOST_API KxDbDatabase : public KxRxObject {
     KX_RX_DECLARE_MEMBERS(KxDbDatabase)
-public:
+  public:
     // buildDefaultDrawing: create what every drawing has (tables, standard records, dictionaries,
     // layouts, header). False gives an empty database for a reader to fill.
     explicit KxDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
@@ -119,11 +119,17 @@ public:
     Kxen::ErrorStatus getSymbolTable(KxDbUCSTable*& table, KxDb::OpenMode mode) const;
     Kxen::ErrorStatus getSymbolTable(KxDbViewportTable*& table, KxDb::OpenMode mode) const;
     template <typename T>
-    Kxen::ErrorStatus getBlockTable(T*& t, KxDb::OpenMode mode) const { return getSymbolTable(t, mode); }
+    Kxen::ErrorStatus getBlockTable(T*& t, KxDb::OpenMode mode) const {
+        return getSymbolTable(t, mode);
+    }
     template <typename T>
-    Kxen::ErrorStatus getLayerTable(T*& t, KxDb::OpenMode mode) const { return getSymbolTable(t, mode); }
+    Kxen::ErrorStatus getLayerTable(T*& t, KxDb::OpenMode mode) const {
+        return getSymbolTable(t, mode);
+    }
     template <typename T>
-    Kxen::ErrorStatus getLinetypeTable(T*& t, KxDb::OpenMode mode) const { return getSymbolTable(t, mode); }
+    Kxen::ErrorStatus getLinetypeTable(T*& t, KxDb::OpenMode mode) const {
+        return getSymbolTable(t, mode);
+    }
     // A record id by table and name (case-insensitive); null when there is none.
     KxDbObjectId getRecordId(KxDbNameTable table, const wchar_t* name) const;
 
@@ -134,11 +140,15 @@ public:
     KxDbObjectId namedDictionaryEntry(const wchar_t* key) const;
     KxDbObjectId groupDictionaryId() const { return namedDictionaryEntry(KXDB_GROUP_DICTIONARY); }
     KxDbObjectId mLStyleDictionaryId() const { return namedDictionaryEntry(KXDB_MLINESTYLE_DICTIONARY); }
-    KxDbObjectId plotStyleNameDictionaryId() const { return namedDictionaryEntry(KXDB_PLOTSTYLENAME_DICTIONARY); }
+    KxDbObjectId plotStyleNameDictionaryId() const {
+        return namedDictionaryEntry(KXDB_PLOTSTYLENAME_DICTIONARY);
+    }
     KxDbObjectId materialDictionaryId() const { return namedDictionaryEntry(KXDB_MATERIAL_DICTIONARY); }
     KxDbObjectId visualStyleDictionaryId() const { return namedDictionaryEntry(KXDB_VISUALSTYLE_DICTIONARY); }
     KxDbObjectId tableStyleDictionaryId() const { return namedDictionaryEntry(KXDB_TABLESTYLE_DICTIONARY); }
-    KxDbObjectId mleaderStyleDictionaryId() const { return namedDictionaryEntry(KXDB_MLEADERSTYLE_DICTIONARY); }
+    KxDbObjectId mleaderStyleDictionaryId() const {
+        return namedDictionaryEntry(KXDB_MLEADERSTYLE_DICTIONARY);
+    }
     KxDbObjectId layoutDictionaryId() const { return namedDictionaryEntry(KXDB_LAYOUT_DICTIONARY); }
     KxDbObjectId detailViewStyleDictionaryId() const {
         return namedDictionaryEntry(KXDB_DETAILVIEWSTYLE_DICTIONARY);
@@ -249,11 +259,11 @@ public:
     void objectOpened() { ++m_openCount; }
     void objectClosed() { --m_openCount; }
 
-protected:
+  protected:
     // Builds the standard contents of a new drawing; the database classes supply it.
     void buildDefaultContents();
 
-private:
+  private:
     KxDbStub* stubFor(KxDbHandle h, bool create);
 
     std::deque<KxDbStub> m_stubs;  // stable addresses: ids point here

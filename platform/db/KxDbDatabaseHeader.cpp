@@ -116,25 +116,44 @@ KxDbObjectId dictionaryEntry(KxDbObjectId dictId, const wchar_t* key) {
     auto* d = peek<KxDbDictionary>(dictId);
     return d ? d->getAt(key) : KxDbObjectId();
 }
-bool usable(KxDbObjectId id, const KxDbDatabase* db) { return !id.isNull() && id.isValid() && id.database() == db; }
+bool usable(KxDbObjectId id, const KxDbDatabase* db) {
+    return !id.isNull() && id.isValid() && id.database() == db;
+}
 }  // namespace
 
-KxDbObjectId KxDbDatabase::byLayerLinetype() const { return getRecordId(KxDbNameTable::Linetype, L"ByLayer"); }
-KxDbObjectId KxDbDatabase::byBlockLinetype() const { return getRecordId(KxDbNameTable::Linetype, L"ByBlock"); }
+KxDbObjectId KxDbDatabase::byLayerLinetype() const {
+    return getRecordId(KxDbNameTable::Linetype, L"ByLayer");
+}
+KxDbObjectId KxDbDatabase::byBlockLinetype() const {
+    return getRecordId(KxDbNameTable::Linetype, L"ByBlock");
+}
 KxDbObjectId KxDbDatabase::continuousLinetype() const {
     return getRecordId(KxDbNameTable::Linetype, L"Continuous");
 }
-KxDbObjectId KxDbDatabase::byLayerMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByLayer"); }
-KxDbObjectId KxDbDatabase::byBlockMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByBlock"); }
-KxDbObjectId KxDbDatabase::globalMaterial() const { return dictionaryEntry(materialDictionaryId(), L"Global"); }
-KxDbObjectId KxDbDatabase::layerZero() const { return getRecordId(KxDbNameTable::Layer, L"0"); }
-KxDbObjectId KxDbDatabase::modelSpaceId() const { return getRecordId(KxDbNameTable::Block, L"*Model_Space"); }
-KxDbObjectId KxDbDatabase::paperSpaceId() const { return getRecordId(KxDbNameTable::Block, L"*Paper_Space"); }
+KxDbObjectId KxDbDatabase::byLayerMaterial() const {
+    return dictionaryEntry(materialDictionaryId(), L"ByLayer");
+}
+KxDbObjectId KxDbDatabase::byBlockMaterial() const {
+    return dictionaryEntry(materialDictionaryId(), L"ByBlock");
+}
+KxDbObjectId KxDbDatabase::globalMaterial() const {
+    return dictionaryEntry(materialDictionaryId(), L"Global");
+}
+KxDbObjectId KxDbDatabase::layerZero() const {
+    return getRecordId(KxDbNameTable::Layer, L"0");
+}
+KxDbObjectId KxDbDatabase::modelSpaceId() const {
+    return getRecordId(KxDbNameTable::Block, L"*Model_Space");
+}
+KxDbObjectId KxDbDatabase::paperSpaceId() const {
+    return getRecordId(KxDbNameTable::Block, L"*Paper_Space");
+}
 
 // ---- current objects ----
 
 namespace {
-Kxen::ErrorStatus setCurrent(KxDbObjectId& slot, KxDbObjectId id, const KxDbDatabase* db, bool allowNull = false) {
+Kxen::ErrorStatus setCurrent(KxDbObjectId& slot, KxDbObjectId id, const KxDbDatabase* db,
+                             bool allowNull = false) {
     if (id.isNull()) {
         if (!allowNull) return Kxen::eNullObjectId;
         slot = id;
@@ -147,33 +166,58 @@ Kxen::ErrorStatus setCurrent(KxDbObjectId& slot, KxDbObjectId id, const KxDbData
 }
 }  // namespace
 
-KxDbObjectId KxDbDatabase::clayer() const { return usable(m_clayer, this) ? m_clayer : layerZero(); }
-Kxen::ErrorStatus KxDbDatabase::setClayer(KxDbObjectId id) { return setCurrent(m_clayer, id, this); }
-KxDbObjectId KxDbDatabase::celtype() const { return usable(m_celtype, this) ? m_celtype : byLayerLinetype(); }
-Kxen::ErrorStatus KxDbDatabase::setCeltype(KxDbObjectId id) { return setCurrent(m_celtype, id, this); }
+KxDbObjectId KxDbDatabase::clayer() const {
+    return usable(m_clayer, this) ? m_clayer : layerZero();
+}
+Kxen::ErrorStatus KxDbDatabase::setClayer(KxDbObjectId id) {
+    return setCurrent(m_clayer, id, this);
+}
+KxDbObjectId KxDbDatabase::celtype() const {
+    return usable(m_celtype, this) ? m_celtype : byLayerLinetype();
+}
+Kxen::ErrorStatus KxDbDatabase::setCeltype(KxDbObjectId id) {
+    return setCurrent(m_celtype, id, this);
+}
 KxDbObjectId KxDbDatabase::textstyle() const {
     return usable(m_textstyle, this) ? m_textstyle : getRecordId(KxDbNameTable::TextStyle, L"Standard");
 }
-Kxen::ErrorStatus KxDbDatabase::setTextstyle(KxDbObjectId id) { return setCurrent(m_textstyle, id, this); }
+Kxen::ErrorStatus KxDbDatabase::setTextstyle(KxDbObjectId id) {
+    return setCurrent(m_textstyle, id, this);
+}
 KxDbObjectId KxDbDatabase::dimstyle() const {
     return usable(m_dimstyle, this) ? m_dimstyle : getRecordId(KxDbNameTable::DimStyle, L"Standard");
 }
-Kxen::ErrorStatus KxDbDatabase::setDimstyle(KxDbObjectId id) { return setCurrent(m_dimstyle, id, this); }
-Kxen::ErrorStatus KxDbDatabase::setDimtxsty(KxDbObjectId id) { return setCurrent(m_dimtxsty, id, this, true); }
+Kxen::ErrorStatus KxDbDatabase::setDimstyle(KxDbObjectId id) {
+    return setCurrent(m_dimstyle, id, this);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimtxsty(KxDbObjectId id) {
+    return setCurrent(m_dimtxsty, id, this, true);
+}
 KxDbObjectId KxDbDatabase::cmlstyleID() const {
     return usable(m_cmlstyle, this) ? m_cmlstyle : dictionaryEntry(mLStyleDictionaryId(), L"Standard");
 }
-Kxen::ErrorStatus KxDbDatabase::setCmlstyleID(KxDbObjectId id) { return setCurrent(m_cmlstyle, id, this); }
-KxDbObjectId KxDbDatabase::cmaterial() const { return usable(m_cmaterial, this) ? m_cmaterial : byLayerMaterial(); }
-Kxen::ErrorStatus KxDbDatabase::setCmaterial(KxDbObjectId id) { return setCurrent(m_cmaterial, id, this); }
-KxDbObjectId KxDbDatabase::mleaderstyle() const {
-    return usable(m_mleaderstyle, this) ? m_mleaderstyle : dictionaryEntry(mleaderStyleDictionaryId(), L"Standard");
+Kxen::ErrorStatus KxDbDatabase::setCmlstyleID(KxDbObjectId id) {
+    return setCurrent(m_cmlstyle, id, this);
 }
-Kxen::ErrorStatus KxDbDatabase::setMLeaderstyle(KxDbObjectId id) { return setCurrent(m_mleaderstyle, id, this); }
+KxDbObjectId KxDbDatabase::cmaterial() const {
+    return usable(m_cmaterial, this) ? m_cmaterial : byLayerMaterial();
+}
+Kxen::ErrorStatus KxDbDatabase::setCmaterial(KxDbObjectId id) {
+    return setCurrent(m_cmaterial, id, this);
+}
+KxDbObjectId KxDbDatabase::mleaderstyle() const {
+    return usable(m_mleaderstyle, this) ? m_mleaderstyle
+                                        : dictionaryEntry(mleaderStyleDictionaryId(), L"Standard");
+}
+Kxen::ErrorStatus KxDbDatabase::setMLeaderstyle(KxDbObjectId id) {
+    return setCurrent(m_mleaderstyle, id, this);
+}
 KxDbObjectId KxDbDatabase::tablestyle() const {
     return usable(m_tablestyle, this) ? m_tablestyle : dictionaryEntry(tableStyleDictionaryId(), L"Standard");
 }
-Kxen::ErrorStatus KxDbDatabase::setTablestyle(KxDbObjectId id) { return setCurrent(m_tablestyle, id, this); }
+Kxen::ErrorStatus KxDbDatabase::setTablestyle(KxDbObjectId id) {
+    return setCurrent(m_tablestyle, id, this);
+}
 KxDbObjectId KxDbDatabase::detailViewStyle() const {
     if (usable(m_detailViewStyle, this)) return m_detailViewStyle;
     auto* d = peek<KxDbDictionary>(detailViewStyleDictionaryId());
@@ -181,7 +225,9 @@ KxDbObjectId KxDbDatabase::detailViewStyle() const {
     auto it = d->iterator();
     return it.done() ? KxDbObjectId() : it.objectId();
 }
-Kxen::ErrorStatus KxDbDatabase::setDetailViewStyle(KxDbObjectId id) { return setCurrent(m_detailViewStyle, id, this); }
+Kxen::ErrorStatus KxDbDatabase::setDetailViewStyle(KxDbObjectId id) {
+    return setCurrent(m_detailViewStyle, id, this);
+}
 KxDbObjectId KxDbDatabase::sectionViewStyle() const {
     if (usable(m_sectionViewStyle, this)) return m_sectionViewStyle;
     auto* d = peek<KxDbDictionary>(sectionViewStyleDictionaryId());
@@ -213,13 +259,27 @@ Kxen::ErrorStatus KxDbDatabase::setCePlotStyleNameId(KxDbObjectId id) {
     return setCurrent(m_cePlotStyle, id, this, true);
 }
 
-Kxen::ErrorStatus KxDbDatabase::setDimblk(KxDbObjectId id) { return setCurrent(m_dimblk, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimblk1(KxDbObjectId id) { return setCurrent(m_dimblk1, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimblk2(KxDbObjectId id) { return setCurrent(m_dimblk2, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimldrblk(KxDbObjectId id) { return setCurrent(m_dimldrblk, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimltype(KxDbObjectId id) { return setCurrent(m_dimltype, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimltex1(KxDbObjectId id) { return setCurrent(m_dimltex1, id, this, true); }
-Kxen::ErrorStatus KxDbDatabase::setDimltex2(KxDbObjectId id) { return setCurrent(m_dimltex2, id, this, true); }
+Kxen::ErrorStatus KxDbDatabase::setDimblk(KxDbObjectId id) {
+    return setCurrent(m_dimblk, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimblk1(KxDbObjectId id) {
+    return setCurrent(m_dimblk1, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimblk2(KxDbObjectId id) {
+    return setCurrent(m_dimblk2, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimldrblk(KxDbObjectId id) {
+    return setCurrent(m_dimldrblk, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimltype(KxDbObjectId id) {
+    return setCurrent(m_dimltype, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimltex1(KxDbObjectId id) {
+    return setCurrent(m_dimltex1, id, this, true);
+}
+Kxen::ErrorStatus KxDbDatabase::setDimltex2(KxDbObjectId id) {
+    return setCurrent(m_dimltex2, id, this, true);
+}
 
 const std::vector<KxDbHeaderObjectVar>& KxDbDatabase::headerObjectVars() {
     using D = KxDbDatabase;
@@ -260,9 +320,9 @@ void KxDbDatabase::getHeaderReferences(KxDbReferenceList& refs) const {
 int KxDbDatabase::replaceHeaderReference(KxDbObjectId from, KxDbObjectId to) {
     int n = 0;
     for (KxDbObjectId* slot :
-         {&m_clayer, &m_celtype, &m_textstyle, &m_dimstyle, &m_dimtxsty, &m_cmlstyle, &m_cmaterial, &m_mleaderstyle,
-          &m_tablestyle, &m_detailViewStyle, &m_sectionViewStyle, &m_cePlotStyle, &m_dimblk, &m_dimblk1, &m_dimblk2,
-          &m_dimldrblk, &m_dimltype, &m_dimltex1, &m_dimltex2}) {
+         {&m_clayer, &m_celtype, &m_textstyle, &m_dimstyle, &m_dimtxsty, &m_cmlstyle, &m_cmaterial,
+          &m_mleaderstyle, &m_tablestyle, &m_detailViewStyle, &m_sectionViewStyle, &m_cePlotStyle, &m_dimblk,
+          &m_dimblk1, &m_dimblk2, &m_dimldrblk, &m_dimltype, &m_dimltex1, &m_dimltex2}) {
         if (*slot == from) {
             *slot = to;
             ++n;

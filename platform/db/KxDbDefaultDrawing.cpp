@@ -1,15 +1,15 @@
+#include "db/KxDbBlockReference.h"
 #include "db/KxDbClasses.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbLayout.h"
-#include "db/KxDbBlockReference.h"
 #include "db/KxDbStyles.h"
 #include "db/KxDbSymbolTable.h"
 
 namespace {
 // Builds without opening anything: the database is not handed out yet.
 class DefaultDrawing {
-public:
+  public:
     explicit DefaultDrawing(KxDbDatabase* db) : m_db(db) {}
 
     KxDbObjectId add(KxDbObject* obj, KxDbObjectId owner) {
@@ -31,15 +31,7 @@ public:
         rec->setName(name);
         KxDbObjectId id = add(rec, table->objectId());
         table->addOwnedObject(id);
-        if (auto* btr = KxDbBlockTableRecord::cast(rec)) {
-            KxDbObjectId layer0 = m_db->layerZero();
-            auto* begin = new KxDbBlockBegin;
-            begin->setLayer(layer0);
-            btr->addOwnedObject(add(begin, id));
-            auto* end = new KxDbBlockEnd;
-            end->setLayer(layer0);
-            btr->addOwnedObject(add(end, id));
-        }
+        if (auto* btr = KxDbBlockTableRecord::cast(rec)) btr->makeBlockBeginEnd();
         return id;
     }
 
@@ -55,7 +47,7 @@ public:
         return id;
     }
 
-private:
+  private:
     KxDbDatabase* m_db;
 };
 }  // namespace
@@ -128,15 +120,31 @@ void KxDbDatabase::buildDefaultContents() {
         int type;
         bool internal;
     };
-    for (const Vs& vs : {Vs{L"2dWireframe", 4, false}, Vs{L"Basic", 7, true}, Vs{L"Brighten", 12, true},
-                         Vs{L"ColorChange", 16, true}, Vs{L"Conceptual", 9, false}, Vs{L"Dim", 11, true},
-                         Vs{L"EdgeColorOff", 22, true}, Vs{L"Facepattern", 15, true}, Vs{L"Flat", 0, true},
-                         Vs{L"FlatWithEdges", 1, true}, Vs{L"Gouraud", 2, true}, Vs{L"GouraudWithEdges", 3, true},
-                         Vs{L"Hidden", 6, false}, Vs{L"JitterOff", 20, true}, Vs{L"Linepattern", 14, true},
-                         Vs{L"Modeling", 10, true}, Vs{L"OverhangOff", 21, true}, Vs{L"Realistic", 8, false},
-                         Vs{L"Shaded", 27, false}, Vs{L"Shaded with edges", 26, false},
-                         Vs{L"Shades of Gray", 23, false}, Vs{L"Sketchy", 24, false}, Vs{L"Thicken", 13, true},
-                         Vs{L"Wireframe", 5, false}, Vs{L"X-Ray", 25, false}}) {
+    for (const Vs& vs : {Vs{L"2dWireframe", 4, false},
+                         Vs{L"Basic", 7, true},
+                         Vs{L"Brighten", 12, true},
+                         Vs{L"ColorChange", 16, true},
+                         Vs{L"Conceptual", 9, false},
+                         Vs{L"Dim", 11, true},
+                         Vs{L"EdgeColorOff", 22, true},
+                         Vs{L"Facepattern", 15, true},
+                         Vs{L"Flat", 0, true},
+                         Vs{L"FlatWithEdges", 1, true},
+                         Vs{L"Gouraud", 2, true},
+                         Vs{L"GouraudWithEdges", 3, true},
+                         Vs{L"Hidden", 6, false},
+                         Vs{L"JitterOff", 20, true},
+                         Vs{L"Linepattern", 14, true},
+                         Vs{L"Modeling", 10, true},
+                         Vs{L"OverhangOff", 21, true},
+                         Vs{L"Realistic", 8, false},
+                         Vs{L"Shaded", 27, false},
+                         Vs{L"Shaded with edges", 26, false},
+                         Vs{L"Shades of Gray", 23, false},
+                         Vs{L"Sketchy", 24, false},
+                         Vs{L"Thicken", 13, true},
+                         Vs{L"Wireframe", 5, false},
+                         Vs{L"X-Ray", 25, false}}) {
         auto* v = new KxDbVisualStyle;
         v->setDescription(vs.name);
         v->setType(vs.type);

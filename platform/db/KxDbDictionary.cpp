@@ -13,7 +13,9 @@ KX_RX_DEFINE_MEMBERS(KxDbXrecord, KxDbObject, &kxdbCreateObject<KxDbXrecord>, L"
 KX_RX_DEFINE_MEMBERS(KxDbPlaceHolder, KxDbObject, &kxdbCreateObject<KxDbPlaceHolder>, L"ACDBPLACEHOLDER")
 
 namespace {
-bool liveEntry(const KxDbDictionary::Entry& e) { return e.id.isValid() && !e.id.isErased(); }
+bool liveEntry(const KxDbDictionary::Entry& e) {
+    return e.id.isValid() && !e.id.isErased();
+}
 }  // namespace
 
 struct KxDbDictionaryDxf {
@@ -42,7 +44,6 @@ struct KxDbDictionaryDxf {
     static void end(KxDbObject* o) { static_cast<KxDbDictionary*>(o)->m_pendingKey.clear(); }
 };
 
-
 const KxDbDxfClass* KxDbDictionary::classDxf() {
     using T = KxDbDxfType;
     using D = KxDbDictionary;
@@ -54,7 +55,9 @@ const KxDbDxfClass* KxDbDictionary::classDxf() {
            kxdbDxfCustomField({&KxDbDictionaryDxf::in, &KxDbDictionaryDxf::out, &KxDbDictionaryDxf::end})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbDictionary::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbDictionary::dxfClass() const {
+    return classDxf();
+}
 
 long KxDbDictionary::find(const wchar_t* key, bool includeErased) const {
     if (!key) return -1;
@@ -74,9 +77,12 @@ KxDbObjectId KxDbDictionary::getAt(const wchar_t* key) const {
     getAt(key, id);
     return id;
 }
-bool KxDbDictionary::has(const wchar_t* key) const { return find(key, false) >= 0; }
+bool KxDbDictionary::has(const wchar_t* key) const {
+    return find(key, false) >= 0;
+}
 bool KxDbDictionary::has(KxDbObjectId id) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.id == id && liveEntry(e); });
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& e) { return e.id == id && liveEntry(e); });
 }
 
 Kxen::ErrorStatus KxDbDictionary::nameAt(KxDbObjectId id, KxString& key) const {
@@ -224,13 +230,15 @@ void KxDbDictionary::Iterator::skip() {
 // ---- with default ----
 
 const KxDbDxfClass* KxDbDictionaryWithDefault::classDxf() {
-    static const KxDbDxfClass c =
-        KxDbDxfClass::derive(KxDbDictionary::classDxf(), L"ACDBDICTIONARYWDFLT",
-                             {{L"AcDbDictionaryWithDefault",
-                               {kxdbDxfPointer<&KxDbDictionaryWithDefault::m_default>(340, kHardPointerRef)}}});
+    static const KxDbDxfClass c = KxDbDxfClass::derive(
+        KxDbDictionary::classDxf(), L"ACDBDICTIONARYWDFLT",
+        {{L"AcDbDictionaryWithDefault",
+          {kxdbDxfPointer<&KxDbDictionaryWithDefault::m_default>(340, kHardPointerRef)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbDictionaryWithDefault::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbDictionaryWithDefault::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbDictionaryWithDefault::setDefaultId(KxDbObjectId id) {
     assertWriteEnabled();
     m_default = id;
@@ -251,14 +259,17 @@ struct KxDbXrecordDxf {
 };
 
 const KxDbDxfClass* KxDbXrecord::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        nullptr, L"XRECORD",
-        {{L"AcDbXrecord",
-          {kxdbDxfField<&KxDbXrecord::m_cloning, KxDbDxfType::Int16>(280, dInt(1), kDxfAlwaysWrite | kDxfR2000Plus),
-           kxdbDxfCustomField({&KxDbXrecordDxf::in, &KxDbXrecordDxf::out, nullptr})}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(nullptr, L"XRECORD",
+                             {{L"AcDbXrecord",
+                               {kxdbDxfField<&KxDbXrecord::m_cloning, KxDbDxfType::Int16>(
+                                    280, dInt(1), kDxfAlwaysWrite | kDxfR2000Plus),
+                                kxdbDxfCustomField({&KxDbXrecordDxf::in, &KxDbXrecordDxf::out, nullptr})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbXrecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbXrecord::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbXrecord::setFromTags(KxDbDxfTags tags) {
     assertWriteEnabled();
     m_data = std::move(tags);
@@ -271,4 +282,6 @@ const KxDbDxfClass* KxDbPlaceHolder::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(nullptr, L"ACDBPLACEHOLDER", {});
     return &c;
 }
-const KxDbDxfClass* KxDbPlaceHolder::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbPlaceHolder::dxfClass() const {
+    return classDxf();
+}

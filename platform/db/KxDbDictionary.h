@@ -9,13 +9,13 @@
 // are skipped by lookups and iterators.
 class KXHOST_API KxDbDictionary : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbDictionary)
-public:
+  public:
     struct Entry {
         KxString key;
         KxDbObjectId id;
     };
     class KXHOST_API Iterator {
-    public:
+      public:
         explicit Iterator(const KxDbDictionary* dict) : m_entries(&dict->m_entries) { skip(); }
         bool done() const { return m_pos >= m_entries->size(); }
         bool next();  // false at the end
@@ -28,7 +28,7 @@ public:
             return kxdbOpenObject(obj, objectId(), mode);
         }
 
-    private:
+      private:
         void skip();
         const std::vector<Entry>* m_entries;
         size_t m_pos = 0;
@@ -78,7 +78,7 @@ public:
     int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
     size_t objectSize() const override;
 
-private:
+  private:
     friend struct KxDbDictionaryDxf;
     long find(const wchar_t* key, bool includeErased) const;
     std::vector<Entry> m_entries;
@@ -90,13 +90,13 @@ private:
 // ACDBDICTIONARYWDFLT: a dictionary with a default entry (the plot-style names, "Normal").
 class KXHOST_API KxDbDictionaryWithDefault : public KxDbDictionary {
     KX_RX_DECLARE_MEMBERS(KxDbDictionaryWithDefault)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     KxDbObjectId defaultId() const { return m_default; }
     Kxen::ErrorStatus setDefaultId(KxDbObjectId id);
 
-private:
+  private:
     friend class KxDbDictionary;
     KxDbObjectId m_default;
 };
@@ -104,14 +104,14 @@ private:
 // XRECORD: arbitrary data as DXF groups (pointers among them are references).
 class KXHOST_API KxDbXrecord : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbXrecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     const KxDbDxfTags& data() const { return m_data; }
     Kxen::ErrorStatus setFromTags(KxDbDxfTags tags);
     int mergeStyle() const { return m_cloning; }
 
-private:
+  private:
     friend struct KxDbXrecordDxf;
     KxDbDxfTags m_data;
     int16_t m_cloning = 1;
@@ -120,7 +120,7 @@ private:
 // ACDBPLACEHOLDER: an entry that is only a name (the plot-style names).
 class KXHOST_API KxDbPlaceHolder : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbPlaceHolder)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };

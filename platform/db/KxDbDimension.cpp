@@ -16,8 +16,10 @@ const KxDbDxfClass* KxDbDimension::classDxf() {
     using D = KxDbDimension;
     static const KxDbDxfClass c = [] {
         KxDbDxfField style = computed(
-            3, T::NameRef, [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const D*>(o)->dimensionStyle(); },
-            [](KxDbObject* o, const KxDbDxfValue& v) { static_cast<D*>(o)->m_style = v.id; }, {}, kDxfAlwaysWrite);
+            3, T::NameRef,
+            [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const D*>(o)->dimensionStyle(); },
+            [](KxDbObject* o, const KxDbDxfValue& v) { static_cast<D*>(o)->m_style = v.id; }, {},
+            kDxfAlwaysWrite);
         style.nameTable = KxDbNameTable::DimStyle;
         style.refType = kHardPointerRef;
         return KxDbDxfClass::derive(
@@ -32,7 +34,9 @@ const KxDbDxfClass* KxDbDimension::classDxf() {
     }();
     return &c;
 }
-const KxDbDxfClass* KxDbDimension::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbDimension::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbDimension::setDimBlockId(KxDbObjectId block) {
     assertWriteEnabled();
@@ -75,10 +79,13 @@ Kxen::ErrorStatus KxDbDimension::getGeomExtents(KxDbExtents& ext) const {
 // ---- MULTILEADER ----
 
 const KxDbDxfClass* KxDbMLeader::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"MULTILEADER", {{L"AcDbMLeader", {}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"MULTILEADER", {{L"AcDbMLeader", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbMLeader::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbMLeader::dxfClass() const {
+    return classDxf();
+}
 
 int KxDbMLeader::styleTagIndex() const {
     const KxDbObjectExtra* x = extraIfAny();

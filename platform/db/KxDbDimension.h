@@ -5,7 +5,7 @@
 // dimension style record. The sections of the particular dimension kinds are kept as they were read.
 class KXHOST_API KxDbDimension : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbDimension)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -23,7 +23,7 @@ public:
     // The extents of its block, placed where the dimension is.
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
 
-private:
+  private:
     friend struct KxDbDimensionDxf;
     KxDbObjectId m_block;
     KxDbObjectId m_style;
@@ -37,7 +37,7 @@ private:
 // MULTILEADER. Only its style is modelled; the rest (context data, leaders) is kept as read.
 class KXHOST_API KxDbMLeader : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbMLeader)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -46,7 +46,7 @@ public:
     KxDbObjectId mleaderStyle() const { return MLeaderStyle(); }
     Kxen::ErrorStatus setMLeaderStyle(KxDbObjectId style);
 
-private:
+  private:
     // The kept tag that holds the style, or -1.
     int styleTagIndex() const;
     KxDbObjectId m_newStyle;  // the style of a leader made here (no kept tags yet)

@@ -18,7 +18,8 @@ const KxDbDxfClass* KxDbEntity::classDxf() {
         s.fields.push_back(kxdbDxfField<&KxDbEntity::m_paperSpace, T::Int16>(67, dInt(0)));
         // The layer is always written: "0" when none was set.
         KxDbDxfField layer = computed(
-            8, T::NameRef, [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const KxDbEntity*>(o)->layerId(); },
+            8, T::NameRef,
+            [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const KxDbEntity*>(o)->layerId(); },
             [](KxDbObject* o, const KxDbDxfValue& v) { static_cast<KxDbEntity*>(o)->m_layer = v.id; }, {},
             kDxfAlwaysWrite);
         layer.refType = kHardPointerRef;
@@ -38,7 +39,9 @@ const KxDbDxfClass* KxDbEntity::classDxf() {
     }();
     return &c;
 }
-const KxDbDxfClass* KxDbEntity::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbEntity::dxfClass() const {
+    return classDxf();
+}
 
 KxDbObjectId KxDbEntity::layerId() const {
     if (!m_layer.isNull()) return m_layer;
@@ -173,11 +176,19 @@ void KxDbEntity::setDatabaseDefaults(KxDbDatabase* db) {
     m_material = mat == db->byLayerMaterial() ? KxDbObjectId() : mat;
 }
 
-Kxen::ErrorStatus KxDbEntity::getGeomExtents(KxDbExtents&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbEntity::explode(std::vector<KxDbEntity*>&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbEntity::transformBy(const KxGeMatrix3d&) { return Kxen::eNotApplicable; }
+Kxen::ErrorStatus KxDbEntity::getGeomExtents(KxDbExtents&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbEntity::explode(std::vector<KxDbEntity*>&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbEntity::transformBy(const KxGeMatrix3d&) {
+    return Kxen::eNotApplicable;
+}
 
-size_t KxDbEntity::objectSize() const { return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject); }
+size_t KxDbEntity::objectSize() const {
+    return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject);
+}
 
 // ---- KxDbCurve ----
 
@@ -185,9 +196,21 @@ Kxen::ErrorStatus KxDbCurve::getStartParam(double& param) const {
     param = 0;
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCurve::getEndParam(double&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbCurve::getStartPoint(KxGePoint3d&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbCurve::getEndPoint(KxGePoint3d&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbCurve::getPointAtParam(double, KxGePoint3d&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbCurve::getDistAtParam(double, double&) const { return Kxen::eNotApplicable; }
-Kxen::ErrorStatus KxDbCurve::reverseCurve() { return Kxen::eNotApplicable; }
+Kxen::ErrorStatus KxDbCurve::getEndParam(double&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbCurve::getStartPoint(KxGePoint3d&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbCurve::getEndPoint(KxGePoint3d&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbCurve::getPointAtParam(double, KxGePoint3d&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbCurve::getDistAtParam(double, double&) const {
+    return Kxen::eNotApplicable;
+}
+Kxen::ErrorStatus KxDbCurve::reverseCurve() {
+    return Kxen::eNotApplicable;
+}

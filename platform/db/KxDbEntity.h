@@ -26,7 +26,7 @@ class KxDbBlockTableRecord;
 // linetype, material or plot style means "by layer" and is not written.
 class KXHOST_API KxDbEntity : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbEntity)
-public:
+  public:
     KxDbEntity();
     ~KxDbEntity() override;
 
@@ -82,7 +82,7 @@ public:
 
     size_t objectSize() const override;
 
-protected:
+  protected:
     // Raw stored ids (null when not set), for field tables of subclasses.
     KxDbObjectId m_layer;
     KxDbObjectId m_linetype;
@@ -100,7 +100,7 @@ protected:
 // A curve: something with a start, an end and a parameter between them.
 class KXHOST_API KxDbCurve : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbCurve)
-public:
+  public:
     virtual bool isClosed() const { return false; }
     virtual Kxen::ErrorStatus getStartParam(double& param) const;
     // eDegenerateGeometry (153) for a curve of no extent.

@@ -10,8 +10,10 @@ using namespace kxdb_internal;
 KX_RX_DEFINE_MEMBERS(KxDbGroup, KxDbObject, &kxdbCreateObject<KxDbGroup>, L"GROUP")
 
 namespace {
-bool live(const KxDbObjectId& id) { return id.isValid() && !id.isErased(); }
+bool live(const KxDbObjectId& id) {
+    return id.isValid() && !id.isErased();
 }
+}  // namespace
 
 struct KxDbGroupDxf {
     static bool in(KxDbObject* o, const KxDbDxfTag& t) {
@@ -37,7 +39,9 @@ const KxDbDxfClass* KxDbGroup::classDxf() {
                                 kxdbDxfCustomField({&KxDbGroupDxf::in, &KxDbGroupDxf::out, nullptr})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbGroup::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbGroup::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbGroup::setDescription(const wchar_t* text) {
     assertWriteEnabled();

@@ -6,7 +6,7 @@
 // GROUP: a named selection of entities (hard pointers, DXF 340).
 class KXHOST_API KxDbGroup : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbGroup)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -32,7 +32,7 @@ public:
     int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
     size_t objectSize() const override;
 
-private:
+  private:
     friend struct KxDbGroupDxf;
     std::vector<KxDbObjectId> m_members;  // erased members stay until the group is written
     KxString m_description;

@@ -11,17 +11,19 @@ struct KxDbHatchDxf {};
 const KxDbDxfClass* KxDbHatch::classDxf() {
     using T = KxDbDxfType;
     using H = KxDbHatch;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbEntity::classDxf(), L"HATCH",
-        {{L"AcDbHatch",
-          {kxdbDxfField<&H::m_elevation, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
-           kxdbDxfField<&H::m_normal, T::Point3d>(210, dNormal(), kDxfAlwaysWrite),
-           kxdbDxfField<&H::m_pattern, T::String>(2, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&H::m_solid, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfField<&H::m_associative, T::Int16>(71, dInt(0), kDxfAlwaysWrite)}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"HATCH",
+                             {{L"AcDbHatch",
+                               {kxdbDxfField<&H::m_elevation, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
+                                kxdbDxfField<&H::m_normal, T::Point3d>(210, dNormal(), kDxfAlwaysWrite),
+                                kxdbDxfField<&H::m_pattern, T::String>(2, dStr(L""), kDxfAlwaysWrite),
+                                kxdbDxfField<&H::m_solid, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfField<&H::m_associative, T::Int16>(71, dInt(0), kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbHatch::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbHatch::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbHatch::setAssociative(bool on) {
     assertWriteEnabled();

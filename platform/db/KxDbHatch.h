@@ -5,7 +5,7 @@
 // stay as read (the source objects of an associative hatch are found in them as soft pointers).
 class KXHOST_API KxDbHatch : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbHatch)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -22,7 +22,7 @@ public:
     // From the vertices and edge points of the kept boundary data.
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
 
-private:
+  private:
     friend struct KxDbHatchDxf;
     KxString m_pattern;
     KxGePoint3d m_elevation;

@@ -21,11 +21,21 @@ T* peekLive(KxDbObjectId id) {
     return peek<T>(id);
 }
 
-inline KxDbDxfValue dInt(int64_t v) { return KxDbDxfValue::ofInt(v); }
-inline KxDbDxfValue dDbl(double v) { return KxDbDxfValue::ofDouble(v); }
-inline KxDbDxfValue dPt(double x, double y, double z) { return KxDbDxfValue::ofPoint(KxGePoint3d(x, y, z)); }
-inline KxDbDxfValue dStr(const wchar_t* s) { return KxDbDxfValue::ofString(s); }
-inline KxDbDxfValue dNormal() { return dPt(0, 0, 1); }
+inline KxDbDxfValue dInt(int64_t v) {
+    return KxDbDxfValue::ofInt(v);
+}
+inline KxDbDxfValue dDbl(double v) {
+    return KxDbDxfValue::ofDouble(v);
+}
+inline KxDbDxfValue dPt(double x, double y, double z) {
+    return KxDbDxfValue::ofPoint(KxGePoint3d(x, y, z));
+}
+inline KxDbDxfValue dStr(const wchar_t* s) {
+    return KxDbDxfValue::ofString(s);
+}
+inline KxDbDxfValue dNormal() {
+    return dPt(0, 0, 1);
+}
 
 using Getter = void (*)(const KxDbObject*, KxDbDxfValue&);
 using Setter = void (*)(KxDbObject*, const KxDbDxfValue&);
@@ -44,11 +54,21 @@ inline KxDbDxfField computed(int code, KxDbDxfType type, Getter get, Setter set,
 }
 
 // Tag makers for custom fields.
-inline KxDbDxfTag tagInt(int code, int64_t v) { return KxDbDxfTag(code, v); }
-inline KxDbDxfTag tagDbl(int code, double v) { return KxDbDxfTag(code, v); }
-inline KxDbDxfTag tagStr(int code, const KxString& s) { return KxDbDxfTag(code, s.toUtf8()); }
-inline KxDbDxfTag tagId(int code, KxDbObjectId id) { return KxDbDxfTag(code, id); }
-inline double tagNum(const KxDbDxfTag& t) { return t.isDouble() ? t.asDouble() : static_cast<double>(t.asInt()); }
+inline KxDbDxfTag tagInt(int code, int64_t v) {
+    return KxDbDxfTag(code, v);
+}
+inline KxDbDxfTag tagDbl(int code, double v) {
+    return KxDbDxfTag(code, v);
+}
+inline KxDbDxfTag tagStr(int code, const KxString& s) {
+    return KxDbDxfTag(code, s.toUtf8());
+}
+inline KxDbDxfTag tagId(int code, KxDbObjectId id) {
+    return KxDbDxfTag(code, id);
+}
+inline double tagNum(const KxDbDxfTag& t) {
+    return t.isDouble() ? t.asDouble() : static_cast<double>(t.asInt());
+}
 
 // World <-> object coordinate system of a normal (the arbitrary axis rule).
 KxGeMatrix3d ocsToWcs(const KxGeVector3d& normal);

@@ -8,7 +8,7 @@
 // container's own member list, so members appended while iterating are visited too; erased members
 // are skipped unless asked for. The container must outlive the iterator.
 class KXHOST_API KxDbObjectIterator {
-public:
+  public:
     KxDbObjectIterator(const std::vector<KxDbObjectId>* members, bool atBeginning = true,
                        bool skipErased = true);
     virtual ~KxDbObjectIterator() = default;
@@ -24,21 +24,24 @@ public:
     Kxen::ErrorStatus getEntityId(KxDbObjectId& id) const { return getRecordId(id); }
 
     template <typename T>
-    Kxen::ErrorStatus getRecord(T*& obj, KxDb::OpenMode mode = KxDb::kForRead, bool openErased = false) const {
+    Kxen::ErrorStatus getRecord(T*& obj, KxDb::OpenMode mode = KxDb::kForRead,
+                                bool openErased = false) const {
         obj = nullptr;
         if (done()) return Kxen::eInvalidIndex;
         return kxdbOpenObject(obj, objectId(), mode, openErased);
     }
     template <typename T>
-    Kxen::ErrorStatus getEntity(T*& obj, KxDb::OpenMode mode = KxDb::kForRead, bool openErased = false) const {
+    Kxen::ErrorStatus getEntity(T*& obj, KxDb::OpenMode mode = KxDb::kForRead,
+                                bool openErased = false) const {
         return getRecord(obj, mode, openErased);
     }
     template <typename T>
-    Kxen::ErrorStatus getObject(T*& obj, KxDb::OpenMode mode = KxDb::kForRead, bool openErased = false) const {
+    Kxen::ErrorStatus getObject(T*& obj, KxDb::OpenMode mode = KxDb::kForRead,
+                                bool openErased = false) const {
         return getRecord(obj, mode, openErased);
     }
 
-private:
+  private:
     void skip(bool forward);
     const std::vector<KxDbObjectId>* m_members;
     long m_pos = 0;

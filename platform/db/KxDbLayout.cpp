@@ -11,17 +11,19 @@ struct KxDbLayoutDxf {};
 const KxDbDxfClass* KxDbLayout::classDxf() {
     using T = KxDbDxfType;
     using L = KxDbLayout;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        nullptr, L"LAYOUT",
-        {{L"AcDbPlotSettings", {}},
-         {L"AcDbLayout",
-          {kxdbDxfField<&L::m_name, T::String>(1, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&L::m_layoutFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfField<&L::m_tabOrder, T::Int16>(71, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfPointer<&L::m_block>(330, kSoftPointerRef, kDxfAlwaysWrite)}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(nullptr, L"LAYOUT",
+                             {{L"AcDbPlotSettings", {}},
+                              {L"AcDbLayout",
+                               {kxdbDxfField<&L::m_name, T::String>(1, dStr(L""), kDxfAlwaysWrite),
+                                kxdbDxfField<&L::m_layoutFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfField<&L::m_tabOrder, T::Int16>(71, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfPointer<&L::m_block>(330, kSoftPointerRef, kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbLayout::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbLayout::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbLayout::getName(KxString& name) const {
     name = m_name;
@@ -43,7 +45,9 @@ Kxen::ErrorStatus KxDbLayout::setBlockTableRecordId(KxDbObjectId block) {
     m_block = block;
     return Kxen::eOk;
 }
-bool KxDbLayout::modelType() const { return kxutEqualNoCase(m_name, L"Model"); }
+bool KxDbLayout::modelType() const {
+    return kxutEqualNoCase(m_name, L"Model");
+}
 
 void KxDbLayout::setDefaultPlotSettings() {
     // The plot settings a drawing program writes for a layout nobody has set up for plotting.

@@ -4,7 +4,7 @@
 // LAYOUT: a model or paper layout, with its block. The plot settings stay as read.
 class KXHOST_API KxDbLayout : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbLayout)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -21,7 +21,7 @@ public:
     // Plot settings of a new layout (the groups a drawing program expects to find).
     void setDefaultPlotSettings();
 
-private:
+  private:
     friend struct KxDbLayoutDxf;
     KxString m_name;
     KxDbObjectId m_block;

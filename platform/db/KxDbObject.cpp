@@ -22,9 +22,12 @@ Kxen::ErrorStatus KxDbObject::setOwnerId(KxDbObjectId owner) {
     return Kxen::eOk;
 }
 
-void KxDbObject::assertWriteEnabled() { m_modified = true; }
+void KxDbObject::assertWriteEnabled() {
+    m_modified = true;
+}
 
-Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*& obj, KxDbObjectId id, KxDb::OpenMode mode, bool openErased) {
+Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*& obj, KxDbObjectId id, KxDb::OpenMode mode,
+                                     bool openErased) {
     obj = nullptr;
     KxDbStub* stub = id.stub();
     if (!stub) return Kxen::eNullObjectId;
@@ -210,7 +213,8 @@ void KxDbObject::getExtraReferences(KxDbReferenceList& refs) const {
             refs.push_back({t.asId(), t.code == 1001 ? kHardPointerRef : kSoftPointerRef});
         }
         for (const KxDbKeptTag& k : m_extra->keptTags)
-            if (k.tag.isId() && !k.tag.asId().isNull()) refs.push_back({k.tag.asId(), refTypeOfCode(k.tag.code)});
+            if (k.tag.isId() && !k.tag.asId().isNull())
+                refs.push_back({k.tag.asId(), refTypeOfCode(k.tag.code)});
         for (const KxDbDxfTags& g : m_extra->keptAppGroups) collectTagRefs(g, refs);
     }
 }

@@ -22,11 +22,11 @@ struct KxDbKeptTag {
 
 // What only some objects have, allocated on first use so that a plain object stays small.
 struct KxDbObjectExtra {
-    KxDbDxfTags xdata;                        // 1001 app name (id of its regapp) then its groups
-    std::vector<KxDbObjectId> reactors;       // persistent reactors (soft pointers)
-    KxDbObjectId extensionDictionary;         // hard ownership
-    std::vector<KxDbKeptTag> keptTags;        // groups no field took, in file order
-    std::vector<KxDbDxfTags> keptAppGroups;   // 102 {APP ... } groups other than reactors and xdictionary
+    KxDbDxfTags xdata;                       // 1001 app name (id of its regapp) then its groups
+    std::vector<KxDbObjectId> reactors;      // persistent reactors (soft pointers)
+    KxDbObjectId extensionDictionary;        // hard ownership
+    std::vector<KxDbKeptTag> keptTags;       // groups no field took, in file order
+    std::vector<KxDbDxfTags> keptAppGroups;  // 102 {APP ... } groups other than reactors and xdictionary
 };
 
 class KxDbDatabase;
@@ -34,7 +34,7 @@ class KxDbDatabase;
 // Every object of a drawing database.
 class KXHOST_API KxDbObject : public KxRxObject {
     KX_RX_DECLARE_MEMBERS(KxDbObject)
-public:
+  public:
     KxDbObject();
     ~KxDbObject() override;
     KxDbObject(const KxDbObject&) = delete;
@@ -65,7 +65,9 @@ public:
     Kxen::ErrorStatus erase(bool doErase = true);
 
     // Extension dictionary, extended data and persistent reactors.
-    KxDbObjectId extensionDictionary() const { return m_extra ? m_extra->extensionDictionary : KxDbObjectId(); }
+    KxDbObjectId extensionDictionary() const {
+        return m_extra ? m_extra->extensionDictionary : KxDbObjectId();
+    }
     Kxen::ErrorStatus createExtensionDictionary();
     void setExtensionDictionary(KxDbObjectId id);
     const KxDbDxfTags* xData() const { return m_extra ? &m_extra->xdata : nullptr; }
@@ -118,7 +120,7 @@ public:
     // Rough memory footprint in bytes (object, extra data and kept tags).
     virtual size_t objectSize() const;
 
-private:
+  private:
     friend class KxDbDatabase;
     friend Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*&, KxDbObjectId, KxDb::OpenMode, bool);
     friend KXHOST_API Kxen::ErrorStatus revertKxDbObjectFromWrite(KxDbObject* obj);
@@ -162,9 +164,11 @@ KXHOST_API Kxen::ErrorStatus revertKxDbObjectFromWrite(KxDbObject* obj);
 // Opens an object for the lifetime of the guard and closes it on every path.
 template <typename T>
 class KxDbObjectPointer {
-public:
+  public:
     KxDbObjectPointer() = default;
-    KxDbObjectPointer(KxDbObjectId id, KxDb::OpenMode mode, bool openErased = false) { open(id, mode, openErased); }
+    KxDbObjectPointer(KxDbObjectId id, KxDb::OpenMode mode, bool openErased = false) {
+        open(id, mode, openErased);
+    }
     ~KxDbObjectPointer() { close(); }
     KxDbObjectPointer(const KxDbObjectPointer&) = delete;
     KxDbObjectPointer& operator=(const KxDbObjectPointer&) = delete;
@@ -190,7 +194,7 @@ public:
         return o;
     }
 
-private:
+  private:
     T* m_obj = nullptr;
     Kxen::ErrorStatus m_status = Kxen::eNullObjectId;
 };

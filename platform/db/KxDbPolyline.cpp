@@ -72,12 +72,22 @@ struct KxDbPolylineDxf {
         }
         if (v.empty()) return false;
         switch (t.code) {
-            case 20: v.back().point.y = tagNum(t); return true;
-            case 40: v.back().startWidth = tagNum(t); return true;
-            case 41: v.back().endWidth = tagNum(t); return true;
-            case 42: v.back().bulge = tagNum(t); return true;
-            case 91: return true;  // vertex identifiers are not kept
-            default: return false;
+            case 20:
+                v.back().point.y = tagNum(t);
+                return true;
+            case 40:
+                v.back().startWidth = tagNum(t);
+                return true;
+            case 41:
+                v.back().endWidth = tagNum(t);
+                return true;
+            case 42:
+                v.back().bulge = tagNum(t);
+                return true;
+            case 91:
+                return true;  // vertex identifiers are not kept
+            default:
+                return false;
         }
     }
     static void out(const KxDbObject* o, KxDbDxfTags& tags) {
@@ -96,25 +106,30 @@ struct KxDbPolylineDxf {
 
 const KxDbDxfClass* KxDbPolyline::classDxf() {
     using T = KxDbDxfType;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbEntity::classDxf(), L"LWPOLYLINE",
-        {{L"AcDbPolyline",
-          {computed(
-               90, T::Int32,
-               [](const KxDbObject* o, KxDbDxfValue& v) { v.i = static_cast<const KxDbPolyline*>(o)->numVerts(); },
-               [](KxDbObject* o, const KxDbDxfValue& v) {
-                   if (v.i > 0 && v.i < 1000000) static_cast<KxDbPolyline*>(o)->m_verts.reserve(size_t(v.i));
-               },
-               dInt(0), kDxfAlwaysWrite | kDxfNoEntGet),
-           kxdbDxfField<&KxDbPolyline::m_flags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbPolyline::m_constWidth, T::Double>(43, dDbl(0)),
-           kxdbDxfField<&KxDbPolyline::m_elevation, T::Double>(38, dDbl(0)),
-           kxdbDxfField<&KxDbPolyline::m_thickness, T::Double>(39, dDbl(0)),
-           kxdbDxfCustomField({&KxDbPolylineDxf::in, &KxDbPolylineDxf::out, nullptr}),
-           kxdbDxfField<&KxDbPolyline::m_normal, T::Point3d>(210, dNormal())}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"LWPOLYLINE",
+                             {{L"AcDbPolyline",
+                               {computed(
+                                    90, T::Int32,
+                                    [](const KxDbObject* o, KxDbDxfValue& v) {
+                                        v.i = static_cast<const KxDbPolyline*>(o)->numVerts();
+                                    },
+                                    [](KxDbObject* o, const KxDbDxfValue& v) {
+                                        if (v.i > 0 && v.i < 1000000)
+                                            static_cast<KxDbPolyline*>(o)->m_verts.reserve(size_t(v.i));
+                                    },
+                                    dInt(0), kDxfAlwaysWrite | kDxfNoEntGet),
+                                kxdbDxfField<&KxDbPolyline::m_flags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfField<&KxDbPolyline::m_constWidth, T::Double>(43, dDbl(0)),
+                                kxdbDxfField<&KxDbPolyline::m_elevation, T::Double>(38, dDbl(0)),
+                                kxdbDxfField<&KxDbPolyline::m_thickness, T::Double>(39, dDbl(0)),
+                                kxdbDxfCustomField({&KxDbPolylineDxf::in, &KxDbPolylineDxf::out, nullptr}),
+                                kxdbDxfField<&KxDbPolyline::m_normal, T::Point3d>(210, dNormal())}}});
     return &c;
 }
-const KxDbDxfClass* KxDbPolyline::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbPolyline::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbPolyline::getPointAt(unsigned int i, KxGePoint2d& p) const {
     if (i >= m_verts.size()) return Kxen::eInvalidIndex;
@@ -158,7 +173,8 @@ Kxen::ErrorStatus KxDbPolyline::setWidthsAt(unsigned int i, double s, double e) 
     m_verts[i].endWidth = e;
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbPolyline::addVertexAt(unsigned int i, const KxGePoint2d& p, double bulge, double s, double e) {
+Kxen::ErrorStatus KxDbPolyline::addVertexAt(unsigned int i, const KxGePoint2d& p, double bulge, double s,
+                                            double e) {
     if (i > m_verts.size()) return Kxen::eInvalidIndex;
     assertWriteEnabled();
     Vertex v;
@@ -361,7 +377,8 @@ Kxen::ErrorStatus KxDbPolyline::transformBy(const KxGeMatrix3d& m) {
     double elevation = m_elevation;
     for (size_t i = 0; i < m_verts.size(); ++i) {
         auto& v = m_verts[i];
-        KxGePoint3d p = toO.transform(m.transform(toW.transform(KxGePoint3d(v.point.x, v.point.y, m_elevation))));
+        KxGePoint3d p =
+            toO.transform(m.transform(toW.transform(KxGePoint3d(v.point.x, v.point.y, m_elevation))));
         v.point = KxGePoint2d(p.x, p.y);
         if (i == 0) elevation = p.z;
         if (mirror) v.bulge = -v.bulge;
@@ -375,5 +392,6 @@ Kxen::ErrorStatus KxDbPolyline::transformBy(const KxGeMatrix3d& m) {
 }
 
 size_t KxDbPolyline::objectSize() const {
-    return KxDbEntity::objectSize() + sizeof(KxDbPolyline) - sizeof(KxDbEntity) + m_verts.capacity() * sizeof(Vertex);
+    return KxDbEntity::objectSize() + sizeof(KxDbPolyline) - sizeof(KxDbEntity) +
+           m_verts.capacity() * sizeof(Vertex);
 }

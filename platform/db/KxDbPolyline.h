@@ -9,7 +9,7 @@
 // widths are stored on vertex k. The parameter is the vertex index, with fractions within a segment.
 class KXHOST_API KxDbPolyline : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbPolyline)
-public:
+  public:
     struct Vertex {
         KxGePoint2d point;
         double bulge = 0;
@@ -67,7 +67,7 @@ public:
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
     size_t objectSize() const override;
 
-private:
+  private:
     friend struct KxDbPolylineDxf;
     std::vector<Vertex> m_verts;
     KxGeVector3d m_normal{0, 0, 1};

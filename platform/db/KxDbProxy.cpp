@@ -8,19 +8,26 @@ const KxDbDxfClass* KxDbProxyEntity::classDxf() {
         KxDbDxfClass::derive(KxDbEntity::classDxf(), L"ACAD_PROXY_ENTITY", {{L"AcDbProxyEntity", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbProxyEntity::dxfClass() const { return classDxf(); }
-void KxDbProxyEntity::setOriginalClass(const wchar_t* className, const wchar_t* dxfName, const wchar_t* appName) {
+const KxDbDxfClass* KxDbProxyEntity::dxfClass() const {
+    return classDxf();
+}
+void KxDbProxyEntity::setOriginalClass(const wchar_t* className, const wchar_t* dxfName,
+                                       const wchar_t* appName) {
     m_className = className ? className : L"";
     m_dxfName = dxfName ? dxfName : L"";
     m_appName = appName ? appName : L"";
 }
 
 const KxDbDxfClass* KxDbProxyObject::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(nullptr, L"ACAD_PROXY_OBJECT", {{L"AcDbProxyObject", {}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(nullptr, L"ACAD_PROXY_OBJECT", {{L"AcDbProxyObject", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbProxyObject::dxfClass() const { return classDxf(); }
-void KxDbProxyObject::setOriginalClass(const wchar_t* className, const wchar_t* dxfName, const wchar_t* appName) {
+const KxDbDxfClass* KxDbProxyObject::dxfClass() const {
+    return classDxf();
+}
+void KxDbProxyObject::setOriginalClass(const wchar_t* className, const wchar_t* dxfName,
+                                       const wchar_t* appName) {
     m_className = className ? className : L"";
     m_dxfName = dxfName ? dxfName : L"";
     m_appName = appName ? appName : L"";

@@ -5,7 +5,7 @@
 // kept as read; they report the class they stand in for (from the drawing's class list).
 class KXHOST_API KxDbProxyEntity : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbProxyEntity)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -14,13 +14,13 @@ public:
     const KxString& applicationDescription() const { return m_appName; }
     void setOriginalClass(const wchar_t* className, const wchar_t* dxfName, const wchar_t* appName = L"");
 
-private:
+  private:
     KxString m_className, m_dxfName, m_appName;
 };
 
 class KXHOST_API KxDbProxyObject : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbProxyObject)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -29,6 +29,6 @@ public:
     const KxString& applicationDescription() const { return m_appName; }
     void setOriginalClass(const wchar_t* className, const wchar_t* dxfName, const wchar_t* appName = L"");
 
-private:
+  private:
     KxString m_className, m_dxfName, m_appName;
 };

@@ -4,6 +4,7 @@
 #include <set>
 
 KX_RX_DEFINE_MEMBERS(KxDbRawObject, KxDbObject, nullptr, nullptr)
+KX_RX_DEFINE_MEMBERS(KxDbRawEntity, KxDbEntity, nullptr, nullptr)
 
 namespace {
 // DXF names are few and repeated by every object: keep each once.
@@ -24,15 +25,15 @@ KxDbIdRefType refTypeOfPointerCode(int code) {
 }
 }  // namespace
 
-KxDbRawObject::KxDbRawObject() : m_name(internName(std::string())) {}
-KxDbRawObject::KxDbRawObject(const std::string& dxfName) : m_name(internName(dxfName)) {}
-KxDbRawObject::~KxDbRawObject() = default;
+KxDbRawTags::KxDbRawTags() : m_name(internName(std::string())) {}
+KxDbRawTags::KxDbRawTags(const std::string& dxfName) : m_name(internName(dxfName)) {}
+KxDbRawTags::~KxDbRawTags() = default;
 
-void KxDbRawObject::setDxfName(const std::string& name) {
+void KxDbRawTags::setDxfName(const std::string& name) {
     m_name = internName(name);
 }
 
-void KxDbRawObject::reserveMore(size_t n) {
+void KxDbRawTags::reserveMore(size_t n) {
     if (m_size + n <= m_cap) return;
     size_t cap = m_cap ? m_cap : 64;
     while (cap < m_size + n) cap *= 2;
@@ -42,12 +43,12 @@ void KxDbRawObject::reserveMore(size_t n) {
     m_cap = static_cast<uint32_t>(cap);
 }
 
-void KxDbRawObject::put(const void* p, size_t n) {
+void KxDbRawTags::put(const void* p, size_t n) {
     std::memcpy(m_buf.get() + m_size, p, n);
     m_size += static_cast<uint32_t>(n);
 }
 
-void KxDbRawObject::appendInt(int code, int64_t v) {
+void KxDbRawTags::appendInt(int code, int64_t v) {
     reserveMore(11);
     int16_t c = static_cast<int16_t>(code);
     uint8_t k = static_cast<uint8_t>(Kind::Int);
@@ -57,7 +58,7 @@ void KxDbRawObject::appendInt(int code, int64_t v) {
     ++m_numTags;
 }
 
-void KxDbRawObject::appendDouble(int code, double v) {
+void KxDbRawTags::appendDouble(int code, double v) {
     reserveMore(11);
     int16_t c = static_cast<int16_t>(code);
     uint8_t k = static_cast<uint8_t>(Kind::Double);
@@ -67,7 +68,7 @@ void KxDbRawObject::appendDouble(int code, double v) {
     ++m_numTags;
 }
 
-void KxDbRawObject::appendString(int code, std::string_view v) {
+void KxDbRawTags::appendString(int code, std::string_view v) {
     reserveMore(7 + v.size());
     int16_t c = static_cast<int16_t>(code);
     uint8_t k = static_cast<uint8_t>(Kind::String);
@@ -79,7 +80,7 @@ void KxDbRawObject::appendString(int code, std::string_view v) {
     ++m_numTags;
 }
 
-void KxDbRawObject::appendId(int code, KxDbObjectId id) {
+void KxDbRawTags::appendId(int code, KxDbObjectId id) {
     reserveMore(3 + sizeof(KxDbStub*));
     int16_t c = static_cast<int16_t>(code);
     uint8_t k = static_cast<uint8_t>(Kind::Id);
@@ -90,7 +91,7 @@ void KxDbRawObject::appendId(int code, KxDbObjectId id) {
     ++m_numTags;
 }
 
-void KxDbRawObject::appendNameRef(int code, KxDbObjectId id, KxDbNameTable table) {
+void KxDbRawTags::appendNameRef(int code, KxDbObjectId id, KxDbNameTable table) {
     reserveMore(4 + sizeof(KxDbStub*));
     int16_t c = static_cast<int16_t>(code);
     uint8_t k = static_cast<uint8_t>(Kind::NameRef);
@@ -103,12 +104,12 @@ void KxDbRawObject::appendNameRef(int code, KxDbObjectId id, KxDbNameTable table
     ++m_numTags;
 }
 
-void KxDbRawObject::clearTags() {
+void KxDbRawTags::clearTags() {
     m_size = 0;
     m_numTags = 0;
 }
 
-KxDbDxfTags KxDbRawObject::tags() const {
+KxDbDxfTags KxDbRawTags::tags() const {
     KxDbDxfTags out;
     out.reserve(m_numTags);
     forEachTag(
@@ -132,8 +133,7 @@ KxDbDxfTags KxDbRawObject::tags() const {
     return out;
 }
 
-void KxDbRawObject::setTags(const KxDbDxfTags& tags) {
-    assertWriteEnabled();
+void KxDbRawTags::replaceTags(const KxDbDxfTags& tags) {
     // Keep what the old tags knew about name references, by code.
     std::vector<std::pair<int, KxDbNameTable>> nameCodes;
     forEachTag([&](int code, Kind kind, int64_t, double, std::string_view, KxDbObjectId, KxDbNameTable t) {
@@ -159,8 +159,7 @@ void KxDbRawObject::setTags(const KxDbDxfTags& tags) {
     }
 }
 
-void KxDbRawObject::getReferences(KxDbReferenceList& refs) const {
-    KxDbObject::getReferences(refs);
+void KxDbRawTags::addTagReferences(KxDbReferenceList& refs) const {
     forEachTag([&](int code, Kind kind, int64_t, double, std::string_view, KxDbObjectId id, KxDbNameTable) {
         if (id.isNull()) return;
         if (kind == Kind::NameRef)
@@ -170,8 +169,7 @@ void KxDbRawObject::getReferences(KxDbReferenceList& refs) const {
     });
 }
 
-int KxDbRawObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
-    int n = KxDbObject::replaceReference(from, to);
+int KxDbRawTags::replaceTagReference(KxDbObjectId from, KxDbObjectId to) {
     uint8_t* p = m_buf.get();
     uint8_t* end = p + m_size;
     int here = 0;
@@ -205,7 +203,6 @@ int KxDbRawObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
             }
         }
     }
-    if (here) assertWriteEnabled();
     if (m_owned) {
         for (auto it = m_owned->begin(); it != m_owned->end();) {
             if (*it == from) {
@@ -219,34 +216,149 @@ int KxDbRawObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
             ++it;
         }
     }
-    return n + here;
+    return here;
 }
 
-void KxDbRawObject::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
+void KxDbRawTags::ownedObjects(std::vector<KxDbObjectId>& out) const {
     if (m_owned) out.insert(out.end(), m_owned->begin(), m_owned->end());
 }
 
-Kxen::ErrorStatus KxDbRawObject::addOwnedObject(KxDbObjectId child) {
+void KxDbRawTags::addOwned(KxDbObjectId child) {
     if (!m_owned) m_owned = std::make_unique<std::vector<KxDbObjectId>>();
     m_owned->push_back(child);
-    return Kxen::eOk;
 }
 
-size_t KxDbRawObject::objectSize() const {
-    size_t n = KxDbObject::objectSize() - sizeof(KxDbObject) + sizeof(*this) + m_cap;
+size_t KxDbRawTags::tagBytes() const {
+    size_t n = m_cap;
     if (m_owned) n += sizeof(*m_owned) + m_owned->capacity() * sizeof(KxDbObjectId);
     return n;
 }
 
+void KxDbRawTags::copyTagsFrom(const KxDbRawTags& o) {
+    m_name = o.m_name;
+    clearTags();
+    reserveMore(o.m_size);
+    if (o.m_size) put(o.m_buf.get(), o.m_size);
+    m_numTags = o.m_numTags;
+    m_handlePos = o.m_handlePos;
+    m_ownerPos = o.m_ownerPos;
+    m_handleCode = o.m_handleCode;
+    m_isEntity = o.m_isEntity;
+}
+
+// ---- the object ----
+
+KxDbRawObject::KxDbRawObject() = default;
+KxDbRawObject::KxDbRawObject(const std::string& dxfName) : KxDbRawTags(dxfName) {}
+KxDbRawObject::~KxDbRawObject() = default;
+
+void KxDbRawObject::setTags(const KxDbDxfTags& tags) {
+    assertWriteEnabled();
+    replaceTags(tags);
+}
+
+void KxDbRawObject::getReferences(KxDbReferenceList& refs) const {
+    KxDbObject::getReferences(refs);
+    addTagReferences(refs);
+}
+
+int KxDbRawObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
+    int n = KxDbObject::replaceReference(from, to);
+    int here = replaceTagReference(from, to);
+    if (here) assertWriteEnabled();
+    return n + here;
+}
+
+void KxDbRawObject::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
+    ownedObjects(out);
+}
+
+Kxen::ErrorStatus KxDbRawObject::addOwnedObject(KxDbObjectId child) {
+    addOwned(child);
+    return Kxen::eOk;
+}
+
+size_t KxDbRawObject::objectSize() const {
+    return KxDbObject::objectSize() - sizeof(KxDbObject) + sizeof(*this) + tagBytes();
+}
+
 KxDbObject* KxDbRawObject::clone() const {
-    auto* c = new KxDbRawObject(*m_name);
-    c->reserveMore(m_size);
-    if (m_size) c->put(m_buf.get(), m_size);
-    c->m_numTags = m_numTags;
-    c->m_handlePos = m_handlePos;
-    c->m_ownerPos = m_ownerPos;
-    c->m_handleCode = m_handleCode;
-    c->m_isEntity = m_isEntity;
+    auto* c = new KxDbRawObject(dxfName());
+    c->copyTagsFrom(*this);
     if (const KxDbDxfTags* x = xData()) c->extra().xdata = *x;
     return c;
+}
+
+// ---- the entity ----
+
+KxDbRawEntity::KxDbRawEntity() {
+    m_isEntity = true;
+}
+KxDbRawEntity::KxDbRawEntity(const std::string& dxfName) : KxDbRawTags(dxfName) {
+    m_isEntity = true;
+}
+KxDbRawEntity::~KxDbRawEntity() = default;
+
+const KxDbDxfClass* KxDbRawEntity::dxfClass() const {
+    return KxDbObject::dxfClass();
+}
+
+void KxDbRawEntity::setTags(const KxDbDxfTags& tags) {
+    assertWriteEnabled();
+    replaceTags(tags);
+    syncCommonProperties();
+}
+
+void KxDbRawEntity::syncCommonProperties() {
+    forEachTag([&](int code, Kind kind, int64_t, double, std::string_view, KxDbObjectId id, KxDbNameTable t) {
+        if (kind != Kind::NameRef) return;
+        if (t == KxDbNameTable::Layer && code == 8) m_layer = id;
+        if (t == KxDbNameTable::Linetype && code == 6) m_linetype = id;
+    });
+}
+
+void KxDbRawEntity::getReferences(KxDbReferenceList& refs) const {
+    KxDbObject::getReferences(refs);
+    addTagReferences(refs);
+}
+
+int KxDbRawEntity::replaceReference(KxDbObjectId from, KxDbObjectId to) {
+    int n = KxDbObject::replaceReference(from, to);
+    int here = replaceTagReference(from, to);
+    if (here) {
+        assertWriteEnabled();
+        syncCommonProperties();
+    }
+    return n + here;
+}
+
+void KxDbRawEntity::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
+    ownedObjects(out);
+}
+
+Kxen::ErrorStatus KxDbRawEntity::addOwnedObject(KxDbObjectId child) {
+    addOwned(child);
+    return Kxen::eOk;
+}
+
+size_t KxDbRawEntity::objectSize() const {
+    return sizeof(*this) + tagBytes() + (extraIfAny() ? sizeof(KxDbObjectExtra) : 0);
+}
+
+KxDbObject* KxDbRawEntity::clone() const {
+    auto* c = new KxDbRawEntity(dxfName());
+    c->copyTagsFrom(*this);
+    c->syncCommonProperties();
+    if (const KxDbDxfTags* x = xData()) c->extra().xdata = *x;
+    return c;
+}
+
+const KxDbRawTags* kxdbRawTags(const KxDbObject* obj) {
+    if (!obj) return nullptr;
+    if (auto* o = dynamic_cast<const KxDbRawObject*>(obj)) return o;
+    return dynamic_cast<const KxDbRawEntity*>(obj);
+}
+
+KxDbRawTags* kxdbRawTags(KxDbObject* obj) {
+    return const_cast<KxDbRawTags*>(kxdbRawTags(static_cast<const KxDbObject*>(obj)));
 }

@@ -5,29 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "db/KxDbObject.h"
+#include "db/KxDbEntity.h"
 
-// An object of a class the host does not model, kept whole: its DXF name and every group it had,
-// in file order, so that it is written back unchanged. Pointer groups hold ids; groups that name a
-// record (an unknown entity's layer, say) hold the record's id too, so purge sees them.
+// What the host keeps of an object of a class it does not model: its DXF name and every group it
+// had, in file order, so that it is written back unchanged. Pointer groups hold ids; groups that
+// name a record (an unknown entity's layer, say) hold the record's id too, so purge sees them.
 //
 // The handle and the owner pointer are not among the tags: they are the object's own handle and
 // owner, written back at the position they stood (handlePos / ownerPos).
 //
 // Tags are packed into one buffer (a raw line costs about a hundred bytes, not a vector of variants).
-class KXHOST_API KxDbRawObject : public KxDbObject {
-    KX_RX_DECLARE_MEMBERS(KxDbRawObject)
+class KXHOST_API KxDbRawTags {
   public:
-    KxDbRawObject();
-    explicit KxDbRawObject(const std::string& dxfName);
-    ~KxDbRawObject() override;
+    KxDbRawTags();
+    explicit KxDbRawTags(const std::string& dxfName);
+    virtual ~KxDbRawTags();
+    KxDbRawTags(const KxDbRawTags&) = delete;
+    KxDbRawTags& operator=(const KxDbRawTags&) = delete;
 
     const std::string& dxfName() const { return *m_name; }
     void setDxfName(const std::string& name);
 
     // The tags as values. Ids of name references come back with their code (8, 6, 7, ...).
     KxDbDxfTags tags() const;
-    void setTags(const KxDbDxfTags& tags);
     size_t numTags() const { return m_numTags; }
 
     // Appending while reading, without building a tag list first.
@@ -57,15 +57,17 @@ class KXHOST_API KxDbRawObject : public KxDbObject {
 
     // Entities kept raw sit in blocks like any entity.
     bool isEntity() const { return m_isEntity; }
-    void setIsEntity(bool e) { m_isEntity = e; }
 
-    void getReferences(KxDbReferenceList& refs) const override;
-    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
-    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;
-    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;
-    size_t objectSize() const override;
-    // A copy with the same name and tags (and extended data), not in a database.
-    KxDbObject* clone() const override;
+  protected:
+    // Replaces the tags (keeping what was known about name references, by code).
+    void replaceTags(const KxDbDxfTags& tags);
+    void addTagReferences(KxDbReferenceList& refs) const;
+    int replaceTagReference(KxDbObjectId from, KxDbObjectId to);
+    void ownedObjects(std::vector<KxDbObjectId>& out) const;
+    void addOwned(KxDbObjectId child);
+    size_t tagBytes() const;
+    void copyTagsFrom(const KxDbRawTags& other);
+    bool m_isEntity = false;
 
   private:
     void reserveMore(size_t n);
@@ -76,12 +78,55 @@ class KXHOST_API KxDbRawObject : public KxDbObject {
     uint32_t m_numTags = 0;
     uint16_t m_handlePos = kNoPos, m_ownerPos = kNoPos;
     int16_t m_handleCode = 5;
-    bool m_isEntity = false;
     std::unique_ptr<std::vector<KxDbObjectId>> m_owned;
 };
 
+// A non-graphical object of a class the host does not model.
+class KXHOST_API KxDbRawObject : public KxDbObject, public KxDbRawTags {
+    KX_RX_DECLARE_MEMBERS(KxDbRawObject)
+  public:
+    KxDbRawObject();
+    explicit KxDbRawObject(const std::string& dxfName);
+    ~KxDbRawObject() override;
+
+    void setTags(const KxDbDxfTags& tags);
+    void getReferences(KxDbReferenceList& refs) const override;
+    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
+    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;
+    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;
+    size_t objectSize() const override;
+    // A copy with the same name and tags (and extended data), not in a database.
+    KxDbObject* clone() const override;
+};
+
+// An entity of a class the host does not model: kept whole like a raw object, and placed in its
+// block like any entity. Its layer and linetype are also the entity's own.
+class KXHOST_API KxDbRawEntity : public KxDbEntity, public KxDbRawTags {
+    KX_RX_DECLARE_MEMBERS(KxDbRawEntity)
+  public:
+    KxDbRawEntity();
+    explicit KxDbRawEntity(const std::string& dxfName);
+    ~KxDbRawEntity() override;
+
+    // No fields of its own: everything is in the tags.
+    const KxDbDxfClass* dxfClass() const override;
+    void setTags(const KxDbDxfTags& tags);
+    // Takes the layer and linetype from the tags that name them.
+    void syncCommonProperties();
+    void getReferences(KxDbReferenceList& refs) const override;
+    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
+    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;
+    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;
+    size_t objectSize() const override;
+    KxDbObject* clone() const override;
+};
+
+// The kept tags of a raw object or entity; null for modelled objects.
+KXHOST_API const KxDbRawTags* kxdbRawTags(const KxDbObject* obj);
+KXHOST_API KxDbRawTags* kxdbRawTags(KxDbObject* obj);
+
 template <typename F>
-void KxDbRawObject::forEachTag(F&& f) const {
+void KxDbRawTags::forEachTag(F&& f) const {
     const uint8_t* p = m_buf.get();
     const uint8_t* end = p + m_size;
     while (p < end) {

@@ -98,12 +98,18 @@ Kxen::ErrorStatus KxDbObjectRelationGraph::build(KxDbDatabase* db, bool hardOnly
         const KxDbStub* stub = nullptr;
         uint32_t node = kNoNode;
     };
+    // The members of a container were mostly created one after the other, so the node after the
+    // last one found is tried next, in sequence through memory.
     std::vector<Hot> hot(256);
+    uint32_t lastFound = kNoNode;
     auto nodeOf = [&](KxDbObjectId id) {
+        if (lastFound + 1 < n && m_ids[lastFound + 1] == id) return ++lastFound;
         Hot& h = hot[slotOf(id.stub(), 56)];
-        if (h.stub == id.stub() && h.stub) return h.node;
-        h.stub = id.stub();
-        h.node = findNode(id);
+        if (h.stub != id.stub() || !h.stub) {
+            h.stub = id.stub();
+            h.node = findNode(id);
+        }
+        if (h.node != kNoNode) lastFound = h.node;
         return h.node;
     };
     auto addEdges = [&](uint32_t from) {
@@ -115,7 +121,7 @@ Kxen::ErrorStatus KxDbObjectRelationGraph::build(KxDbDatabase* db, bool hardOnly
         }
         // Members the object owns and did not report by ownership itself are held by hard ownership.
         for (KxDbObjectId m : owned) {
-            uint32_t to = findNode(m);
+            uint32_t to = nodeOf(m);
             if (to == kNoNode || (markedBy[to] == from && (kinds[to] & kOwnershipBits))) continue;
             mark(from, to, kHardOwnershipRef);
             m_out.push_back({to, kHardOwnershipId});

@@ -65,12 +65,16 @@ const KxDbDxfClass* KxDbMlineStyle::classDxf() {
            kxdbDxfField<&M::m_endAngle, T::Angle>(52, dDbl(90), kDxfAlwaysWrite),
            computed(
                71, T::Int16,
-               [](const KxDbObject* o, KxDbDxfValue& v) { v.i = int64_t(static_cast<const M*>(o)->m_elements.size()); },
+               [](const KxDbObject* o, KxDbDxfValue& v) {
+                   v.i = int64_t(static_cast<const M*>(o)->m_elements.size());
+               },
                [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
            kxdbDxfCustomField({&KxDbMlineStyleDxf::in, &KxDbMlineStyleDxf::out, nullptr})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbMlineStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbMlineStyle::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbMlineStyle::setName(const wchar_t* name) {
     if (!name || !*name) return Kxen::eInvalidInput;
@@ -115,7 +119,9 @@ const KxDbDxfClass* KxDbMaterial::classDxf() {
                                 kxdbDxfField<&KxDbMaterial::m_description, T::String>(2, dStr(L""))}}});
     return &c;
 }
-const KxDbDxfClass* KxDbMaterial::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbMaterial::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbMaterial::setName(const wchar_t* name) {
     if (!name || !*name) return Kxen::eInvalidInput;
     assertWriteEnabled();
@@ -136,7 +142,9 @@ const KxDbDxfClass* KxDbVisualStyle::classDxf() {
            kxdbDxfField<&KxDbVisualStyle::m_type, T::Int16>(70, dInt(0), kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbVisualStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbVisualStyle::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbVisualStyle::setDescription(const wchar_t* text) {
     assertWriteEnabled();
     m_description = text ? text : L"";
@@ -178,24 +186,32 @@ const KxDbDxfClass* KxDbTableStyle::classDxf() {
            kxdbDxfField<&KxDbTableStyle::m_description, T::String>(3, dStr(L""), kDxfAlwaysWrite)}}});
     return &c;
 }
-const KxDbDxfClass* KxDbTableStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbTableStyle::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbMLeaderStyle::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(nullptr, L"MLEADERSTYLE", {{L"AcDbMLeaderStyle", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbMLeaderStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbMLeaderStyle::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbDetailViewStyle::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(
         nullptr, L"ACDBDETAILVIEWSTYLE", {{L"AcDbModelDocViewStyle", {}}, {L"AcDbDetailViewStyle", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbDetailViewStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbDetailViewStyle::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbSectionViewStyle::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(
         nullptr, L"ACDBSECTIONVIEWSTYLE", {{L"AcDbModelDocViewStyle", {}}, {L"AcDbSectionViewStyle", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbSectionViewStyle::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbSectionViewStyle::dxfClass() const {
+    return classDxf();
+}

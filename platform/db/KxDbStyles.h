@@ -6,7 +6,7 @@
 // MLINESTYLE. Element linetypes are written by name; they are references to linetypes.
 class KXHOST_API KxDbMlineStyle : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbMlineStyle)
-public:
+  public:
     struct Element {
         double offset = 0;
         int color = 256;
@@ -26,7 +26,7 @@ public:
 
     void getReferences(KxDbReferenceList& refs) const override;
 
-private:
+  private:
     friend struct KxDbMlineStyleDxf;
     KxString m_name;
     KxString m_description;
@@ -40,7 +40,7 @@ private:
 // MATERIAL.
 class KXHOST_API KxDbMaterial : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbMaterial)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     KxString name() const { return m_name; }
@@ -48,7 +48,7 @@ public:
     KxString description() const { return m_description; }
     Kxen::ErrorStatus setDescription(const wchar_t* text);
 
-private:
+  private:
     KxString m_name;
     KxString m_description;
 };
@@ -56,7 +56,7 @@ private:
 // VISUALSTYLE. Its name is its key in the visual-style dictionary.
 class KXHOST_API KxDbVisualStyle : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbVisualStyle)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     KxString description() const { return m_description; }
@@ -67,7 +67,7 @@ public:
     bool isInternalUseOnly() const { return m_internal; }
     void setInternalUseOnly(bool internal) { m_internal = internal; }
 
-private:
+  private:
     KxString m_description;
     int16_t m_type = 0;
     bool m_internal = false;
@@ -77,31 +77,31 @@ private:
 // styles). `name()` reads the key through the owning dictionary.
 class KXHOST_API KxDbNamedStyle : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbNamedStyle)
-public:
+  public:
     KxString name() const;
     Kxen::ErrorStatus getName(KxString& name) const;
     KxString description() const { return m_description; }
     Kxen::ErrorStatus setDescription(const wchar_t* text);
 
-protected:
+  protected:
     KxString m_description;
 };
 
 // TABLESTYLE.
 class KXHOST_API KxDbTableStyle : public KxDbNamedStyle {
     KX_RX_DECLARE_MEMBERS(KxDbTableStyle)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
-private:
+  private:
     int16_t m_version = 0;
 };
 
 // MLEADERSTYLE. The style data stays as read.
 class KXHOST_API KxDbMLeaderStyle : public KxDbNamedStyle {
     KX_RX_DECLARE_MEMBERS(KxDbMLeaderStyle)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
@@ -114,14 +114,14 @@ class KXHOST_API KxDbModelDocViewStyle : public KxDbNamedStyle {
 
 class KXHOST_API KxDbDetailViewStyle : public KxDbModelDocViewStyle {
     KX_RX_DECLARE_MEMBERS(KxDbDetailViewStyle)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
 
 class KXHOST_API KxDbSectionViewStyle : public KxDbModelDocViewStyle {
     KX_RX_DECLARE_MEMBERS(KxDbSectionViewStyle)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };

@@ -10,12 +10,16 @@ using namespace kxdb_internal;
 KX_RX_DEFINE_MEMBERS(KxDbSymbolTable, KxDbObject, nullptr, nullptr)
 
 namespace {
-std::wstring foldKey(const wchar_t* name) { return kxutToUpper(name ? name : L""); }
+std::wstring foldKey(const wchar_t* name) {
+    return kxutToUpper(name ? name : L"");
+}
 
 const KxDbDxfField& countField() {
     static const KxDbDxfField f = computed(
         70, KxDbDxfType::Int16,
-        [](const KxDbObject* o, KxDbDxfValue& v) { v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords(); },
+        [](const KxDbObject* o, KxDbDxfValue& v) {
+            v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords();
+        },
         [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite);
     return f;
 }
@@ -25,12 +29,17 @@ KxDbSymbolTable::KxDbSymbolTable() = default;
 KxDbSymbolTable::~KxDbSymbolTable() = default;
 
 const KxDbDxfClass* KxDbSymbolTable::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(nullptr, L"TABLE", {{L"AcDbSymbolTable", {countField()}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(nullptr, L"TABLE", {{L"AcDbSymbolTable", {countField()}}});
     return &c;
 }
-const KxDbDxfClass* KxDbSymbolTable::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbSymbolTable::dxfClass() const {
+    return classDxf();
+}
 
-void KxDbSymbolTable::invalidateIndex() const { m_index.reset(); }
+void KxDbSymbolTable::invalidateIndex() const {
+    m_index.reset();
+}
 
 KxDbObjectId KxDbSymbolTable::findByName(const wchar_t* name, bool getErased) const {
     if (!name || !*name) return KxDbObjectId();
@@ -73,8 +82,12 @@ Kxen::ErrorStatus KxDbSymbolTable::getAt(const wchar_t* name, KxDbObjectId& id, 
     id = findByName(name, getErased);
     return id.isNull() ? Kxen::eKeyNotFound : Kxen::eOk;
 }
-KxDbObjectId KxDbSymbolTable::getAt(const wchar_t* name) const { return findByName(name, false); }
-bool KxDbSymbolTable::has(const wchar_t* name) const { return !findByName(name, false).isNull(); }
+KxDbObjectId KxDbSymbolTable::getAt(const wchar_t* name) const {
+    return findByName(name, false);
+}
+bool KxDbSymbolTable::has(const wchar_t* name) const {
+    return !findByName(name, false).isNull();
+}
 bool KxDbSymbolTable::has(KxDbObjectId id) const {
     return !id.isErased() && std::find(m_records.begin(), m_records.end(), id) != m_records.end();
 }
@@ -95,18 +108,8 @@ Kxen::ErrorStatus KxDbSymbolTable::add(KxDbObjectId& id, KxDbSymbolTableRecord* 
     assertWriteEnabled();
     m_records.push_back(id);
     if (m_index) (*m_index)[foldKey(record->name().c_str())] = id;
-    if (auto* btr = KxDbBlockTableRecord::cast(record)) {
-        // A new block definition opens and closes like every block.
-        KxDbObjectId tmp;
-        auto* begin = new KxDbBlockBegin;
-        begin->setOwnerId(id);
-        begin->setDatabaseDefaults(db);
-        if (db->addKxDbObject(tmp, begin) == Kxen::eOk) btr->addOwnedObject(tmp);
-        auto* end = new KxDbBlockEnd;
-        end->setOwnerId(id);
-        end->setDatabaseDefaults(db);
-        if (db->addKxDbObject(tmp, end) == Kxen::eOk) btr->addOwnedObject(tmp);
-    }
+    // A new block definition opens and closes like every block.
+    if (auto* btr = KxDbBlockTableRecord::cast(record)) btr->makeBlockBeginEnd();
     // The caller closes the added record, as after any open for write.
     KxDbObject* opened = nullptr;
     kxdbOpenObject(opened, id, KxDb::kForWrite);
@@ -117,7 +120,8 @@ Kxen::ErrorStatus KxDbSymbolTable::add(KxDbSymbolTableRecord* record) {
     return add(id, record);
 }
 
-Kxen::ErrorStatus KxDbSymbolTable::newIterator(KxDbSymbolTableIterator*& it, bool atBeginning, bool skipDeleted) const {
+Kxen::ErrorStatus KxDbSymbolTable::newIterator(KxDbSymbolTableIterator*& it, bool atBeginning,
+                                               bool skipDeleted) const {
     it = new KxDbSymbolTableIterator(&m_records, atBeginning, skipDeleted);
     return Kxen::eOk;
 }
@@ -166,12 +170,20 @@ size_t KxDbSymbolTable::objectSize() const {
 
 // ---- the nine tables ----
 
-#define KXDB_DEFINE_SYMBOL_TABLE(CLASS, KIND, NAME)                                                   \
-    KX_RX_DEFINE_MEMBERS(CLASS, KxDbSymbolTable, &kxdbCreateObject<CLASS>, L"TABLE")                   \
-    const KxDbDxfClass* CLASS::classDxf() { return KxDbSymbolTable::classDxf(); }                     \
-    const KxDbDxfClass* CLASS::dxfClass() const { return classDxf(); }                                \
-    const wchar_t* CLASS::tableName() const { return NAME; }                                          \
-    KxDbNameTable CLASS::tableKind() const { return KIND; }
+#define KXDB_DEFINE_SYMBOL_TABLE(CLASS, KIND, NAME)                                 \
+    KX_RX_DEFINE_MEMBERS(CLASS, KxDbSymbolTable, &kxdbCreateObject<CLASS>, nullptr) \
+    const KxDbDxfClass* CLASS::classDxf() {                                         \
+        return KxDbSymbolTable::classDxf();                                         \
+    }                                                                               \
+    const KxDbDxfClass* CLASS::dxfClass() const {                                   \
+        return classDxf();                                                          \
+    }                                                                               \
+    const wchar_t* CLASS::tableName() const {                                       \
+        return NAME;                                                                \
+    }                                                                               \
+    KxDbNameTable CLASS::tableKind() const {                                        \
+        return KIND;                                                                \
+    }
 
 KXDB_DEFINE_SYMBOL_TABLE(KxDbBlockTable, KxDbNameTable::Block, L"BLOCK_RECORD")
 KXDB_DEFINE_SYMBOL_TABLE(KxDbLayerTable, KxDbNameTable::Layer, L"LAYER")
@@ -182,54 +194,75 @@ KXDB_DEFINE_SYMBOL_TABLE(KxDbViewTable, KxDbNameTable::View, L"VIEW")
 KXDB_DEFINE_SYMBOL_TABLE(KxDbUCSTable, KxDbNameTable::Ucs, L"UCS")
 KXDB_DEFINE_SYMBOL_TABLE(KxDbViewportTable, KxDbNameTable::Viewport, L"VPORT")
 
-KX_RX_DEFINE_MEMBERS(KxDbDimStyleTable, KxDbSymbolTable, &kxdbCreateObject<KxDbDimStyleTable>, L"TABLE")
+// Tables have no DXF name of their own: every table is a TABLE, told apart by its name (kxdbClassForDxf).
+KX_RX_DEFINE_MEMBERS(KxDbDimStyleTable, KxDbSymbolTable, &kxdbCreateObject<KxDbDimStyleTable>, nullptr)
 
 namespace {
-bool dimStyleListIn(KxDbObject*, const KxDbDxfTag& t) { return t.code == 340; }  // the records come as objects
+bool dimStyleListIn(KxDbObject*, const KxDbDxfTag& t) {
+    return t.code == 340;
+}  // the records come as objects
 void dimStyleListOut(const KxDbObject* o, KxDbDxfTags& tags) {
-    for (const KxDbObjectId& id : static_cast<const KxDbSymbolTable*>(o)->recordIds()) tags.push_back(tagId(340, id));
+    for (const KxDbObjectId& id : static_cast<const KxDbSymbolTable*>(o)->recordIds())
+        tags.push_back(tagId(340, id));
 }
 }  // namespace
 
 const KxDbDxfClass* KxDbDimStyleTable::classDxf() {
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbSymbolTable::classDxf(), L"TABLE",
-        {{L"AcDbDimStyleTable",
-          {computed(
-               71, KxDbDxfType::Int16,
-               [](const KxDbObject* o, KxDbDxfValue& v) { v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords(); },
-               [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfCustomField({&dimStyleListIn, &dimStyleListOut, nullptr})}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbSymbolTable::classDxf(), L"TABLE",
+                             {{L"AcDbDimStyleTable",
+                               {computed(
+                                    71, KxDbDxfType::Int16,
+                                    [](const KxDbObject* o, KxDbDxfValue& v) {
+                                        v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords();
+                                    },
+                                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfCustomField({&dimStyleListIn, &dimStyleListOut, nullptr})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbDimStyleTable::dxfClass() const { return classDxf(); }
-const wchar_t* KxDbDimStyleTable::tableName() const { return L"DIMSTYLE"; }
-KxDbNameTable KxDbDimStyleTable::tableKind() const { return KxDbNameTable::DimStyle; }
+const KxDbDxfClass* KxDbDimStyleTable::dxfClass() const {
+    return classDxf();
+}
+const wchar_t* KxDbDimStyleTable::tableName() const {
+    return L"DIMSTYLE";
+}
+KxDbNameTable KxDbDimStyleTable::tableKind() const {
+    return KxDbNameTable::DimStyle;
+}
 
 // ---- table names ----
 
 const std::vector<KxDbNameTable>& kxdbTableKinds() {
     // The order of the TABLES section.
-    static const std::vector<KxDbNameTable> kinds{KxDbNameTable::Viewport, KxDbNameTable::Linetype,
-                                                  KxDbNameTable::Layer,    KxDbNameTable::TextStyle,
-                                                  KxDbNameTable::View,     KxDbNameTable::Ucs,
-                                                  KxDbNameTable::RegApp,   KxDbNameTable::DimStyle,
-                                                  KxDbNameTable::Block};
+    static const std::vector<KxDbNameTable> kinds{
+        KxDbNameTable::Viewport,  KxDbNameTable::Linetype, KxDbNameTable::Layer,
+        KxDbNameTable::TextStyle, KxDbNameTable::View,     KxDbNameTable::Ucs,
+        KxDbNameTable::RegApp,    KxDbNameTable::DimStyle, KxDbNameTable::Block};
     return kinds;
 }
 
 const wchar_t* kxdbTableName(KxDbNameTable kind) {
     switch (kind) {
-        case KxDbNameTable::Block: return L"BLOCK_RECORD";
-        case KxDbNameTable::Layer: return L"LAYER";
-        case KxDbNameTable::Linetype: return L"LTYPE";
-        case KxDbNameTable::TextStyle: return L"STYLE";
-        case KxDbNameTable::DimStyle: return L"DIMSTYLE";
-        case KxDbNameTable::RegApp: return L"APPID";
-        case KxDbNameTable::Ucs: return L"UCS";
-        case KxDbNameTable::View: return L"VIEW";
-        case KxDbNameTable::Viewport: return L"VPORT";
-        case KxDbNameTable::None: break;
+        case KxDbNameTable::Block:
+            return L"BLOCK_RECORD";
+        case KxDbNameTable::Layer:
+            return L"LAYER";
+        case KxDbNameTable::Linetype:
+            return L"LTYPE";
+        case KxDbNameTable::TextStyle:
+            return L"STYLE";
+        case KxDbNameTable::DimStyle:
+            return L"DIMSTYLE";
+        case KxDbNameTable::RegApp:
+            return L"APPID";
+        case KxDbNameTable::Ucs:
+            return L"UCS";
+        case KxDbNameTable::View:
+            return L"VIEW";
+        case KxDbNameTable::Viewport:
+            return L"VPORT";
+        case KxDbNameTable::None:
+            break;
     }
     return L"";
 }
@@ -243,16 +276,26 @@ KxDbNameTable kxdbTableKindOfName(const wchar_t* name) {
 
 KxDbSymbolTable* KxDbSymbolTable::createForTableName(const wchar_t* name) {
     switch (kxdbTableKindOfName(name)) {
-        case KxDbNameTable::Block: return new KxDbBlockTable;
-        case KxDbNameTable::Layer: return new KxDbLayerTable;
-        case KxDbNameTable::Linetype: return new KxDbLinetypeTable;
-        case KxDbNameTable::TextStyle: return new KxDbTextStyleTable;
-        case KxDbNameTable::DimStyle: return new KxDbDimStyleTable;
-        case KxDbNameTable::RegApp: return new KxDbRegAppTable;
-        case KxDbNameTable::Ucs: return new KxDbUCSTable;
-        case KxDbNameTable::View: return new KxDbViewTable;
-        case KxDbNameTable::Viewport: return new KxDbViewportTable;
-        case KxDbNameTable::None: break;
+        case KxDbNameTable::Block:
+            return new KxDbBlockTable;
+        case KxDbNameTable::Layer:
+            return new KxDbLayerTable;
+        case KxDbNameTable::Linetype:
+            return new KxDbLinetypeTable;
+        case KxDbNameTable::TextStyle:
+            return new KxDbTextStyleTable;
+        case KxDbNameTable::DimStyle:
+            return new KxDbDimStyleTable;
+        case KxDbNameTable::RegApp:
+            return new KxDbRegAppTable;
+        case KxDbNameTable::Ucs:
+            return new KxDbUCSTable;
+        case KxDbNameTable::View:
+            return new KxDbViewTable;
+        case KxDbNameTable::Viewport:
+            return new KxDbViewportTable;
+        case KxDbNameTable::None:
+            break;
     }
     return nullptr;
 }

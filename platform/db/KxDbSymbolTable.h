@@ -10,7 +10,7 @@
 // Lookups skip erased records unless asked for them.
 class KXHOST_API KxDbSymbolTable : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbSymbolTable)
-public:
+  public:
     KxDbSymbolTable();
     ~KxDbSymbolTable() override;
     static const KxDbDxfClass* classDxf();
@@ -25,7 +25,8 @@ public:
     Kxen::ErrorStatus getAt(const wchar_t* name, KxDbObjectId& id, bool getErased = false) const;
     KxDbObjectId getAt(const wchar_t* name) const;
     template <typename T>
-    Kxen::ErrorStatus getAt(const wchar_t* name, T*& record, KxDb::OpenMode mode, bool getErased = false) const {
+    Kxen::ErrorStatus getAt(const wchar_t* name, T*& record, KxDb::OpenMode mode,
+                            bool getErased = false) const {
         record = nullptr;
         KxDbObjectId id;
         Kxen::ErrorStatus es = getAt(name, id, getErased);
@@ -57,24 +58,24 @@ public:
     // A new, empty table of the kind DXF names `tableName` ("LAYER", ...); null for other names.
     static KxDbSymbolTable* createForTableName(const wchar_t* tableName);
 
-protected:
+  protected:
     std::vector<KxDbObjectId> m_records;
 
-private:
+  private:
     KxDbObjectId findByName(const wchar_t* name, bool getErased) const;
     mutable std::unique_ptr<std::unordered_map<std::wstring, KxDbObjectId>> m_index;
 };
 
-#define KXDB_DECLARE_SYMBOL_TABLE(CLASS, RECORD)                                   \
-    class KXHOST_API CLASS : public KxDbSymbolTable {                              \
-        KX_RX_DECLARE_MEMBERS(CLASS)                                               \
-    public:                                                                        \
-        using RecordType = RECORD;                                                 \
-        static const KxDbDxfClass* classDxf();                                     \
-        const KxDbDxfClass* dxfClass() const override;                             \
-        const wchar_t* tableName() const override;                                 \
-        KxDbNameTable tableKind() const override;                                  \
-        KxRxClass* recordClass() const override { return RECORD::desc(); }         \
+#define KXDB_DECLARE_SYMBOL_TABLE(CLASS, RECORD)                           \
+    class KXHOST_API CLASS : public KxDbSymbolTable {                      \
+        KX_RX_DECLARE_MEMBERS(CLASS)                                       \
+      public:                                                              \
+        using RecordType = RECORD;                                         \
+        static const KxDbDxfClass* classDxf();                             \
+        const KxDbDxfClass* dxfClass() const override;                     \
+        const wchar_t* tableName() const override;                         \
+        KxDbNameTable tableKind() const override;                          \
+        KxRxClass* recordClass() const override { return RECORD::desc(); } \
     };
 
 KXDB_DECLARE_SYMBOL_TABLE(KxDbBlockTable, KxDbBlockTableRecord)
@@ -89,7 +90,7 @@ KXDB_DECLARE_SYMBOL_TABLE(KxDbViewportTable, KxDbViewportTableRecord)
 // DIMSTYLE also lists its records by handle (DXF 340) in its own section.
 class KXHOST_API KxDbDimStyleTable : public KxDbSymbolTable {
     KX_RX_DECLARE_MEMBERS(KxDbDimStyleTable)
-public:
+  public:
     using RecordType = KxDbDimStyleTableRecord;
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;

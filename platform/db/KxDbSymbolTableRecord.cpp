@@ -6,18 +6,21 @@
 using namespace kxdb_internal;
 
 KX_RX_DEFINE_MEMBERS(KxDbSymbolTableRecord, KxDbObject, nullptr, nullptr)
-KX_RX_DEFINE_MEMBERS(KxDbLayerTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbLayerTableRecord>, L"LAYER")
-KX_RX_DEFINE_MEMBERS(KxDbLinetypeTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbLinetypeTableRecord>,
-                     L"LTYPE")
-KX_RX_DEFINE_MEMBERS(KxDbTextStyleTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbTextStyleTableRecord>,
-                     L"STYLE")
-KX_RX_DEFINE_MEMBERS(KxDbDimStyleTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbDimStyleTableRecord>,
-                     L"DIMSTYLE")
-KX_RX_DEFINE_MEMBERS(KxDbRegAppTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbRegAppTableRecord>, L"APPID")
+KX_RX_DEFINE_MEMBERS(KxDbLayerTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbLayerTableRecord>,
+                     L"LAYER")
+KX_RX_DEFINE_MEMBERS(KxDbLinetypeTableRecord, KxDbSymbolTableRecord,
+                     &kxdbCreateObject<KxDbLinetypeTableRecord>, L"LTYPE")
+KX_RX_DEFINE_MEMBERS(KxDbTextStyleTableRecord, KxDbSymbolTableRecord,
+                     &kxdbCreateObject<KxDbTextStyleTableRecord>, L"STYLE")
+KX_RX_DEFINE_MEMBERS(KxDbDimStyleTableRecord, KxDbSymbolTableRecord,
+                     &kxdbCreateObject<KxDbDimStyleTableRecord>, L"DIMSTYLE")
+KX_RX_DEFINE_MEMBERS(KxDbRegAppTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbRegAppTableRecord>,
+                     L"APPID")
 KX_RX_DEFINE_MEMBERS(KxDbAbstractViewTableRecord, KxDbSymbolTableRecord, nullptr, nullptr)
-KX_RX_DEFINE_MEMBERS(KxDbViewTableRecord, KxDbAbstractViewTableRecord, &kxdbCreateObject<KxDbViewTableRecord>, L"VIEW")
-KX_RX_DEFINE_MEMBERS(KxDbViewportTableRecord, KxDbAbstractViewTableRecord, &kxdbCreateObject<KxDbViewportTableRecord>,
-                     L"VPORT")
+KX_RX_DEFINE_MEMBERS(KxDbViewTableRecord, KxDbAbstractViewTableRecord, &kxdbCreateObject<KxDbViewTableRecord>,
+                     L"VIEW")
+KX_RX_DEFINE_MEMBERS(KxDbViewportTableRecord, KxDbAbstractViewTableRecord,
+                     &kxdbCreateObject<KxDbViewportTableRecord>, L"VPORT")
 KX_RX_DEFINE_MEMBERS(KxDbUCSTableRecord, KxDbSymbolTableRecord, &kxdbCreateObject<KxDbUCSTableRecord>, L"UCS")
 
 namespace {
@@ -35,7 +38,8 @@ KxDbDxfClass recordClass(const wchar_t* dxfName, const wchar_t* marker, std::vec
 
 // Name and flags open the section of every record class.
 std::vector<KxDbDxfField> KxDbSymbolTableRecord::nameAndFlagsFields() {
-    return {nameField(), kxdbDxfField<&KxDbSymbolTableRecord::m_flags, T::Int16>(70, dInt(0), kDxfAlwaysWrite)};
+    return {nameField(),
+            kxdbDxfField<&KxDbSymbolTableRecord::m_flags, T::Int16>(70, dInt(0), kDxfAlwaysWrite)};
 }
 KxDbDxfField KxDbSymbolTableRecord::nameField() {
     return kxdbDxfField<&KxDbSymbolTableRecord::m_name, T::String>(2, dStr(L""), kDxfAlwaysWrite);
@@ -45,7 +49,9 @@ const KxDbDxfClass* KxDbSymbolTableRecord::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(nullptr, nullptr, {{L"AcDbSymbolTableRecord", {}}});
     return &c;
 }
-const KxDbDxfClass* KxDbSymbolTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbSymbolTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbSymbolTableRecord::getName(KxString& name) const {
     name = m_name;
@@ -83,12 +89,15 @@ struct KxDbLayerDxf {
         if (v.id.isNull())
             if (KxDbDatabase* db = l->database()) v.id = db->continuousLinetype();
     }
-    static void setLinetype(KxDbObject* o, const KxDbDxfValue& v) { static_cast<KxDbLayerTableRecord*>(o)->m_linetype = v.id; }
+    static void setLinetype(KxDbObject* o, const KxDbDxfValue& v) {
+        static_cast<KxDbLayerTableRecord*>(o)->m_linetype = v.id;
+    }
 };
 
 const KxDbDxfClass* KxDbLayerTableRecord::classDxf() {
     static const KxDbDxfClass c = [] {
-        KxDbDxfField lt = computed(6, T::NameRef, &KxDbLayerDxf::getLinetype, &KxDbLayerDxf::setLinetype, {}, kDxfAlwaysWrite);
+        KxDbDxfField lt = computed(6, T::NameRef, &KxDbLayerDxf::getLinetype, &KxDbLayerDxf::setLinetype, {},
+                                   kDxfAlwaysWrite);
         lt.nameTable = KxDbNameTable::Linetype;
         lt.refType = kHardPointerRef;
         return recordClass<KxDbLayerTableRecord>(
@@ -103,7 +112,9 @@ const KxDbDxfClass* KxDbLayerTableRecord::classDxf() {
     }();
     return &c;
 }
-const KxDbDxfClass* KxDbLayerTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbLayerTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 void KxDbLayerTableRecord::setIsOff(bool off) {
     assertWriteEnabled();
@@ -156,7 +167,8 @@ void KxDbLayerTableRecord::setMaterialId(KxDbObjectId id) {
 
 struct KxDbLinetypeDxf {
     static bool isDashCode(int c) {
-        return c == 49 || c == 74 || c == 75 || c == 340 || c == 46 || c == 50 || c == 44 || c == 45 || c == 9;
+        return c == 49 || c == 74 || c == 75 || c == 340 || c == 46 || c == 50 || c == 44 || c == 45 ||
+               c == 9;
     }
     static bool in(KxDbObject* o, const KxDbDxfTag& t) {
         if (!isDashCode(t.code)) return false;
@@ -176,13 +188,17 @@ const KxDbDxfClass* KxDbLinetypeTableRecord::classDxf() {
          kxdbDxfField<&KxDbLinetypeTableRecord::m_alignment, T::Int16>(72, dInt(65), kDxfAlwaysWrite),
          computed(
              73, T::Int16,
-             [](const KxDbObject* o, KxDbDxfValue& v) { v.i = static_cast<const KxDbLinetypeTableRecord*>(o)->numDashes(); },
+             [](const KxDbObject* o, KxDbDxfValue& v) {
+                 v.i = static_cast<const KxDbLinetypeTableRecord*>(o)->numDashes();
+             },
              [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
          kxdbDxfField<&KxDbLinetypeTableRecord::m_patternLength, T::Double>(40, dDbl(0), kDxfAlwaysWrite),
          kxdbDxfCustomField({&KxDbLinetypeDxf::in, &KxDbLinetypeDxf::out, nullptr})});
     return &c;
 }
-const KxDbDxfClass* KxDbLinetypeTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbLinetypeTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 void KxDbLinetypeTableRecord::setComments(const wchar_t* text) {
     assertWriteEnabled();
@@ -216,7 +232,9 @@ const KxDbDxfClass* KxDbTextStyleTableRecord::classDxf() {
          kxdbDxfField<&KxDbTextStyleTableRecord::m_bigFont, T::String>(4, dStr(L""))});
     return &c;
 }
-const KxDbDxfClass* KxDbTextStyleTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbTextStyleTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 void KxDbTextStyleTableRecord::setIsShapeFile(bool shape) {
     assertWriteEnabled();
@@ -247,19 +265,21 @@ void KxDbTextStyleTableRecord::setXScale(double w) {
 
 const KxDbDxfClass* KxDbDimStyleTableRecord::classDxf() {
     using R = KxDbDimStyleTableRecord;
-    static const KxDbDxfClass c = recordClass<R>(
-        L"DIMSTYLE", L"AcDbDimStyleTableRecord",
-        {kxdbDxfPointer<&R::m_textStyle>(340, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimldrblk>(341, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimblk>(342, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimblk1>(343, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimblk2>(344, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimltype>(345, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimltex1>(346, kHardPointerRef, kDxfR2000Plus),
-         kxdbDxfPointer<&R::m_dimltex2>(347, kHardPointerRef, kDxfR2000Plus)});
+    static const KxDbDxfClass c =
+        recordClass<R>(L"DIMSTYLE", L"AcDbDimStyleTableRecord",
+                       {kxdbDxfPointer<&R::m_textStyle>(340, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimldrblk>(341, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimblk>(342, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimblk1>(343, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimblk2>(344, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimltype>(345, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimltex1>(346, kHardPointerRef, kDxfR2000Plus),
+                        kxdbDxfPointer<&R::m_dimltex2>(347, kHardPointerRef, kDxfR2000Plus)});
     return &c;
 }
-const KxDbDxfClass* KxDbDimStyleTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbDimStyleTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 void KxDbDimStyleTableRecord::setDimtxsty(KxDbObjectId id) {
     assertWriteEnabled();
@@ -288,22 +308,30 @@ const KxDbDxfClass* KxDbRegAppTableRecord::classDxf() {
     static const KxDbDxfClass c = recordClass<KxDbRegAppTableRecord>(L"APPID", L"AcDbRegAppTableRecord");
     return &c;
 }
-const KxDbDxfClass* KxDbRegAppTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbRegAppTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbViewTableRecord::classDxf() {
     static const KxDbDxfClass c = recordClass<KxDbViewTableRecord>(L"VIEW", L"AcDbViewTableRecord");
     return &c;
 }
-const KxDbDxfClass* KxDbViewTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbViewTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbViewportTableRecord::classDxf() {
     static const KxDbDxfClass c = recordClass<KxDbViewportTableRecord>(L"VPORT", L"AcDbViewportTableRecord");
     return &c;
 }
-const KxDbDxfClass* KxDbViewportTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbViewportTableRecord::dxfClass() const {
+    return classDxf();
+}
 
 const KxDbDxfClass* KxDbUCSTableRecord::classDxf() {
     static const KxDbDxfClass c = recordClass<KxDbUCSTableRecord>(L"UCS", L"AcDbUCSTableRecord");
     return &c;
 }
-const KxDbDxfClass* KxDbUCSTableRecord::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbUCSTableRecord::dxfClass() const {
+    return classDxf();
+}

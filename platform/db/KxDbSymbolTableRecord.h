@@ -8,7 +8,7 @@
 // comes from an external reference is named "XREF|name" and is dependent.
 class KXHOST_API KxDbSymbolTableRecord : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbSymbolTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -27,7 +27,7 @@ public:
     static std::vector<KxDbDxfField> nameAndFlagsFields();
     static KxDbDxfField nameField();
 
-protected:
+  protected:
     KxString m_name;
     int16_t m_flags = 0;
 };
@@ -36,7 +36,7 @@ protected:
 // closed by a block end. Model space, paper space and layout blocks are layouts' blocks.
 class KXHOST_API KxDbBlockTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbBlockTableRecord)
-public:
+  public:
     KxDbBlockTableRecord();
     ~KxDbBlockTableRecord() override;
     static const KxDbDxfClass* classDxf();
@@ -55,6 +55,8 @@ public:
     std::vector<KxDbObjectId> entityIds(bool includeErased = false) const;
     bool isEmpty() const;  // no entity that is not erased
     KxDbObjectId blockBeginId() const { return m_begin; }
+    // Adds the block begin and end a block needs when it has none (the record in a database).
+    void makeBlockBeginEnd();
     KxDbObjectId blockEndId() const { return m_end; }
 
     // The block references that use this block. With directOnly false also those that use it
@@ -93,7 +95,7 @@ public:
 
     const std::vector<KxDbObjectId>& entityList() const { return m_entities; }
 
-private:
+  private:
     friend class KxDbBlockBegin;
     friend struct KxDbBlockTableRecordDxf;
     friend struct KxDbBlockBeginDxf;
@@ -113,7 +115,7 @@ private:
 // LAYER. A negative color means the layer is off.
 class KXHOST_API KxDbLayerTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbLayerTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -141,7 +143,7 @@ public:
     KxDbObjectId materialId() const { return m_material; }
     void setMaterialId(KxDbObjectId id);
 
-private:
+  private:
     friend struct KxDbLayerDxf;
     KxDbObjectId m_linetype;
     KxDbObjectId m_plotStyle;
@@ -156,7 +158,7 @@ private:
 // LTYPE. The dash elements stay as read (a complex element may point at a text style).
 class KXHOST_API KxDbLinetypeTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbLinetypeTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -167,7 +169,7 @@ public:
     const KxDbDxfTags& dashTags() const { return m_dashes; }
     void setDashTags(KxDbDxfTags tags);
 
-private:
+  private:
     friend struct KxDbLinetypeDxf;
     KxString m_description;
     KxDbDxfTags m_dashes;  // 49, 74, 75, 340, 46, 50, 44, 45, 9 of each element
@@ -178,7 +180,7 @@ private:
 // STYLE: a text style, or a shape file (flag 1) whose shapes a drawing uses.
 class KXHOST_API KxDbTextStyleTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbTextStyleTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -197,7 +199,7 @@ public:
     double obliquingAngle() const { return m_oblique; }
     double priorSize() const { return m_lastHeight; }
 
-private:
+  private:
     friend struct KxDbTextStyleDxf;
     KxString m_font;
     KxString m_bigFont;
@@ -212,7 +214,7 @@ private:
 // dimension variables stay as read.
 class KXHOST_API KxDbDimStyleTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbDimStyleTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -231,7 +233,7 @@ public:
     KxDbObjectId dimltex1() const { return m_dimltex1; }
     KxDbObjectId dimltex2() const { return m_dimltex2; }
 
-private:
+  private:
     friend struct KxDbDimStyleDxf;
     KxDbObjectId m_textStyle, m_dimldrblk, m_dimblk, m_dimblk1, m_dimblk2, m_dimltype, m_dimltex1, m_dimltex2;
 };
@@ -239,7 +241,7 @@ private:
 // APPID: a registered application, named by the extended data it owns.
 class KXHOST_API KxDbRegAppTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbRegAppTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
@@ -251,21 +253,21 @@ class KXHOST_API KxDbAbstractViewTableRecord : public KxDbSymbolTableRecord {
 
 class KXHOST_API KxDbViewTableRecord : public KxDbAbstractViewTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbViewTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
 
 class KXHOST_API KxDbViewportTableRecord : public KxDbAbstractViewTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbViewportTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };
 
 class KXHOST_API KxDbUCSTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbUCSTableRecord)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 };

@@ -51,7 +51,8 @@ KxDbDxfSection KxDbText::textSection() {
              kxdbDxfField<&X::m_rotation, T::Angle>(50, dDbl(0)),
              kxdbDxfField<&X::m_widthFactor, T::Double>(41, dDbl(1)),
              kxdbDxfField<&X::m_oblique, T::Angle>(51, dDbl(0)), style,
-             kxdbDxfField<&X::m_generation, T::Int16>(71, dInt(0)), kxdbDxfField<&X::m_hMode, T::Int16>(72, dInt(0)),
+             kxdbDxfField<&X::m_generation, T::Int16>(71, dInt(0)),
+             kxdbDxfField<&X::m_hMode, T::Int16>(72, dInt(0)),
              kxdbDxfField<&X::m_alignment, T::Point3d>(11, dPt(0, 0, 0)),
              kxdbDxfField<&X::m_normal, T::Point3d>(210, dNormal())}};
 }
@@ -62,7 +63,9 @@ const KxDbDxfClass* KxDbText::classDxf() {
         {textSection(), {L"AcDbText", {kxdbDxfField<&KxDbText::m_vMode, T::Int16>(73, dInt(0))}}});
     return &c;
 }
-const KxDbDxfClass* KxDbText::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbText::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbText::setTextString(const wchar_t* text) {
     assertWriteEnabled();
@@ -106,7 +109,9 @@ Kxen::ErrorStatus KxDbText::setVerticalMode(int m) {
     m_vMode = static_cast<int16_t>(m);
     return Kxen::eOk;
 }
-KxDbObjectId KxDbText::textStyle() const { return standardStyle(this, m_style); }
+KxDbObjectId KxDbText::textStyle() const {
+    return standardStyle(this, m_style);
+}
 Kxen::ErrorStatus KxDbText::setTextStyle(KxDbObjectId style) {
     assertWriteEnabled();
     m_style = style;
@@ -131,16 +136,19 @@ Kxen::ErrorStatus KxDbText::transformBy(const KxGeMatrix3d& m) {
 
 const KxDbDxfClass* KxDbAttribute::classDxf() {
     using A = KxDbAttribute;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbEntity::classDxf(), L"ATTRIB",
-        {textSection(),
-         {L"AcDbAttribute",
-          {kxdbDxfField<&A::m_tag, T::String>(2, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&A::m_attFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfField<&A::m_fieldLength, T::Int16>(73, dInt(0)), kxdbDxfField<&A::m_vMode, T::Int16>(74, dInt(0))}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"ATTRIB",
+                             {textSection(),
+                              {L"AcDbAttribute",
+                               {kxdbDxfField<&A::m_tag, T::String>(2, dStr(L""), kDxfAlwaysWrite),
+                                kxdbDxfField<&A::m_attFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfField<&A::m_fieldLength, T::Int16>(73, dInt(0)),
+                                kxdbDxfField<&A::m_vMode, T::Int16>(74, dInt(0))}}});
     return &c;
 }
-const KxDbDxfClass* KxDbAttribute::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbAttribute::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbAttribute::setTag(const wchar_t* tag) {
     if (!tag || !*tag) return Kxen::eInvalidInput;
     assertWriteEnabled();
@@ -150,17 +158,20 @@ Kxen::ErrorStatus KxDbAttribute::setTag(const wchar_t* tag) {
 
 const KxDbDxfClass* KxDbAttributeDefinition::classDxf() {
     using A = KxDbAttributeDefinition;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbEntity::classDxf(), L"ATTDEF",
-        {textSection(),
-         {L"AcDbAttributeDefinition",
-          {kxdbDxfField<&A::m_prompt, T::String>(3, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&A::m_tag, T::String>(2, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&A::m_attFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-           kxdbDxfField<&A::m_fieldLength, T::Int16>(73, dInt(0)), kxdbDxfField<&A::m_vMode, T::Int16>(74, dInt(0))}}});
+    static const KxDbDxfClass c =
+        KxDbDxfClass::derive(KxDbEntity::classDxf(), L"ATTDEF",
+                             {textSection(),
+                              {L"AcDbAttributeDefinition",
+                               {kxdbDxfField<&A::m_prompt, T::String>(3, dStr(L""), kDxfAlwaysWrite),
+                                kxdbDxfField<&A::m_tag, T::String>(2, dStr(L""), kDxfAlwaysWrite),
+                                kxdbDxfField<&A::m_attFlags, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfField<&A::m_fieldLength, T::Int16>(73, dInt(0)),
+                                kxdbDxfField<&A::m_vMode, T::Int16>(74, dInt(0))}}});
     return &c;
 }
-const KxDbDxfClass* KxDbAttributeDefinition::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbAttributeDefinition::dxfClass() const {
+    return classDxf();
+}
 Kxen::ErrorStatus KxDbAttributeDefinition::setTag(const wchar_t* tag) {
     if (!tag || !*tag) return Kxen::eInvalidInput;
     assertWriteEnabled();
@@ -219,7 +230,9 @@ const KxDbDxfClass* KxDbMText::classDxf() {
     }();
     return &c;
 }
-const KxDbDxfClass* KxDbMText::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbMText::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbMText::setContents(const wchar_t* text) {
     assertWriteEnabled();
@@ -242,7 +255,9 @@ Kxen::ErrorStatus KxDbMText::setWidth(double w) {
     m_width = w;
     return Kxen::eOk;
 }
-KxDbObjectId KxDbMText::textStyle() const { return standardStyle(this, m_style); }
+KxDbObjectId KxDbMText::textStyle() const {
+    return standardStyle(this, m_style);
+}
 Kxen::ErrorStatus KxDbMText::setTextStyle(KxDbObjectId style) {
     assertWriteEnabled();
     m_style = style;
@@ -277,7 +292,8 @@ Kxen::ErrorStatus KxDbMText::getGeomExtents(KxDbExtents& ext) const {
     KxGeMatrix3d r = KxGeMatrix3d::rotation(rot, KxGeVector3d::kZAxis, m_location);
     const KxGePoint3d& a = box.minPoint();
     const KxGePoint3d& b = box.maxPoint();
-    for (int i = 0; i < 4; ++i) ext.addPoint(r.transform(KxGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, a.z)));
+    for (int i = 0; i < 4; ++i)
+        ext.addPoint(r.transform(KxGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, a.z)));
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbMText::transformBy(const KxGeMatrix3d& m) {

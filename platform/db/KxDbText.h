@@ -4,7 +4,7 @@
 // TEXT: one line of text. The position is in the plane of the normal.
 class KXHOST_API KxDbText : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbText)
-public:
+  public:
     KxDbText() = default;
     KxDbText(const KxGePoint3d& position, const wchar_t* text, double height = 2.5);
     static const KxDbDxfClass* classDxf();
@@ -37,7 +37,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-protected:
+  protected:
     static KxDbDxfSection textSection();
     KxString m_text;
     KxGePoint3d m_position;
@@ -57,7 +57,7 @@ protected:
 // ATTRIB: the value of an attribute of a block reference.
 class KXHOST_API KxDbAttribute : public KxDbText {
     KX_RX_DECLARE_MEMBERS(KxDbAttribute)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -67,7 +67,7 @@ public:
     bool isConstant() const { return (m_attFlags & 2) != 0; }
     int attributeFlags() const { return m_attFlags; }
 
-protected:
+  protected:
     KxString m_tag;
     int16_t m_attFlags = 0;
     int16_t m_fieldLength = 0;
@@ -76,7 +76,7 @@ protected:
 // ATTDEF: the definition of an attribute in a block.
 class KXHOST_API KxDbAttributeDefinition : public KxDbText {
     KX_RX_DECLARE_MEMBERS(KxDbAttributeDefinition)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -87,7 +87,7 @@ public:
     bool isConstant() const { return (m_attFlags & 2) != 0; }
     int attributeFlags() const { return m_attFlags; }
 
-protected:
+  protected:
     KxString m_tag;
     KxString m_prompt;
     int16_t m_attFlags = 0;
@@ -97,7 +97,7 @@ protected:
 // MTEXT: formatted paragraph text.
 class KXHOST_API KxDbMText : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbMText)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -119,7 +119,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
-private:
+  private:
     friend struct KxDbMTextDxf;
     KxString m_text;
     KxGePoint3d m_location;

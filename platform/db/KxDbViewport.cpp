@@ -36,7 +36,9 @@ const KxDbDxfClass* KxDbViewport::classDxf() {
            kxdbDxfCustomField({&KxDbViewportDxf::in, &KxDbViewportDxf::out, nullptr})}}});
     return &c;
 }
-const KxDbDxfClass* KxDbViewport::dxfClass() const { return classDxf(); }
+const KxDbDxfClass* KxDbViewport::dxfClass() const {
+    return classDxf();
+}
 
 Kxen::ErrorStatus KxDbViewport::setCenterPoint(const KxGePoint3d& p) {
     assertWriteEnabled();
@@ -81,7 +83,8 @@ Kxen::ErrorStatus KxDbViewport::freezeLayersInViewport(const KxDbObjectIdArray& 
 Kxen::ErrorStatus KxDbViewport::thawLayersInViewport(const KxDbObjectIdArray& layers) {
     assertWriteEnabled();
     for (const KxDbObjectId& id : layers)
-        m_frozenLayers.erase(std::remove(m_frozenLayers.begin(), m_frozenLayers.end(), id), m_frozenLayers.end());
+        m_frozenLayers.erase(std::remove(m_frozenLayers.begin(), m_frozenLayers.end(), id),
+                             m_frozenLayers.end());
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbViewport::thawAllLayersInViewport() {

@@ -7,7 +7,7 @@
 // ids (DXF 331, soft pointers).
 class KXHOST_API KxDbViewport : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbViewport)
-public:
+  public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
 
@@ -34,7 +34,7 @@ public:
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
 
-private:
+  private:
     friend struct KxDbViewportDxf;
     std::vector<KxDbObjectId> m_frozenLayers;
     KxGePoint3d m_center;

@@ -1,9 +1,12 @@
 #include "dxf/KxDxfCommon.h"
 
+#include "db/KxDbClasses.h"
 #include "db/KxDbRawObject.h"
+#include "db/KxDbSymbolTableRecord.h"
 
 std::string kxdxfTypeName(const KxDbObject* obj) {
-    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj)) return raw->dxfName();
+    if (const KxDbRawTags* raw = kxdbRawTags(obj)) return raw->dxfName();
+    if (const wchar_t* n = kxdbFileDxfName(obj); n && *n) return kxutWideToUtf8(n);
     const KxDbDxfClass* cls = obj->dxfClass();
     if (cls && cls->dxfName) return kxutWideToUtf8(cls->dxfName);
     const KxString& n = obj->isA()->dxfName();
@@ -78,6 +81,6 @@ KxDbNameTable kxdxfRawNameRef(std::string_view type, int code, bool isEntity) {
 }
 
 bool kxdxfIsRawEntity(const KxDbObject* obj) {
-    auto* raw = dynamic_cast<const KxDbRawObject*>(obj);
+    const KxDbRawTags* raw = kxdbRawTags(obj);
     return raw && raw->isEntity();
 }

@@ -4,6 +4,7 @@
 // file's structure (tables, block definitions, the order of the OBJECTS section).
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/KxDbDatabase.h"

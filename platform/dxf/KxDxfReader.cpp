@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "db/KxDbClasses.h"
+#include "db/KxDbDictionary.h"
+#include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfNames.h"
 
@@ -202,6 +205,7 @@ void KxDxfReader::readHeader() {
     if (const KxDxfHeaderVar* v = m_info->headerVar("$DWGCODEPAGE"); v && !v->tags.empty())
         m_info->codePage = std::string(kxdxfTrim(v->tags[0].asString()));
     m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
+    m_db->setDxfVersion(m_info->version);
     for (KxDxfHeaderVar& v : m_info->header) {
         for (KxDbDxfTag& tag : v.tags) {
             if (!tag.isString() || kxdbDxfCodeKind(tag.code) == KxDbDxfCodeKind::Handle) continue;
@@ -258,6 +262,8 @@ void KxDxfReader::readTables() {
         KxDbObjectId table = build(Place::Table, KxDbObjectId());
         m_info->tables.push_back(table);
         KxDbNameTable nameTable = kxdxfNameTableOf(m_tableName);
+        if (nameTable != KxDbNameTable::None && m_db->tableId(nameTable).isNull())
+            m_db->setTableId(nameTable, table);
         if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
         while (readRecord()) {
             if (m_type == "ENDTAB") break;
@@ -286,17 +292,38 @@ void KxDxfReader::readTables() {
 // R12 files have no block records: make them, with a table, so blocks are held as in later files.
 KxDbObjectId KxDxfReader::syntheticRecord(const std::string& name) {
     if (m_info->blockRecordTable.isNull()) {
-        auto* table = new KxDbRawObject("TABLE");
-        table->appendString(2, "BLOCK_RECORD");
-        if (m_info->version != KxDbDxfVersion::R12) table->setHandlePos(1);
+        KxDbObject* table = KxDbSymbolTable::createForTableName(L"BLOCK_RECORD");
+        if (!table) {
+            auto* raw = new KxDbRawObject("TABLE");
+            raw->appendString(2, "BLOCK_RECORD");
+            if (m_info->version != KxDbDxfVersion::R12) raw->setHandlePos(1);
+            table = raw;
+        }
         m_db->addKxDbObject(m_info->blockRecordTable, table);
+        m_info->withoutHandle.insert(m_info->blockRecordTable.stub());
+        if (m_db->tableId(KxDbNameTable::Block).isNull())
+            m_db->setTableId(KxDbNameTable::Block, m_info->blockRecordTable);
         m_info->syntheticBlockRecords = true;
     }
-    auto* rec = new KxDbRawObject("BLOCK_RECORD");
-    rec->appendString(2, name);
-    if (m_info->version != KxDbDxfVersion::R12) rec->setHandlePos(0);
+    KxDbObject* rec = nullptr;
+    if (KxRxClass* cls = kxdbClassForDxf(L"BLOCK_RECORD", nullptr)) {
+        KxRxObject* o = cls->create();
+        if (auto* r = dynamic_cast<KxDbSymbolTableRecord*>(o)) {
+            r->setName(KxString::fromUtf8(name).c_str());
+            rec = r;
+        } else {
+            delete o;
+        }
+    }
+    if (!rec) {
+        auto* raw = new KxDbRawObject("BLOCK_RECORD");
+        raw->appendString(2, name);
+        if (m_info->version != KxDbDxfVersion::R12) raw->setHandlePos(0);
+        rec = raw;
+    }
     KxDbObjectId record;
     m_db->addKxDbObject(record, rec);
+    m_info->withoutHandle.insert(record.stub());
     rec->setOwnerId(m_info->blockRecordTable);
     m_info->blockRecordTable.stub()->object->addOwnedObject(record);
     registerName(KxDbNameTable::Block, name, record);
@@ -382,7 +409,10 @@ KxDbObjectId KxDxfReader::readEntityWithSequence(KxDbObjectId container) {
 void KxDxfReader::readObjects() {
     while (readRecord()) {
         if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION") break;
+        bool first = m_info->objects.empty();
         m_info->objects.push_back(build(Place::Object, KxDbObjectId()));
+        // The first object is the root: the named-objects dictionary.
+        if (first && isDictionaryType(m_type)) m_db->setNamedObjectsDictionaryId(m_info->objects.back());
     }
     if (m_type != "ENDSEC") m_recPending = true;
     expectSectionEnd("OBJECTS");
@@ -391,14 +421,23 @@ void KxDxfReader::readObjects() {
 // ---- objects ----
 
 KxDbObject* KxDxfReader::createObject(const std::string& type) {
-    auto it = m_classes.find(type);
-    KxRxClass* cls;
-    if (it != m_classes.end()) {
-        cls = it->second;
-    } else {
+    KxRxClass* cls = nullptr;
+    if (type == "TABLE" || type == "POLYLINE" || type == "VERTEX") {
+        // Types that stand for several classes: the groups tell which.
+        KxDbDxfTags hints;
+        for (const KxDxfToken& t : m_rec)
+            if (t.code == 2 || t.code == 70) hints.push_back(tagOf(t));
         std::wstring wide = kxutUtf8ToWide(type);
-        cls = type.empty() ? nullptr : kxrxFindKxRxClassByDxfName(wide.c_str());
-        m_classes.emplace(type, cls);
+        cls = kxdbClassForDxf(wide.c_str(), &hints);
+    } else {
+        auto it = m_classes.find(type);
+        if (it != m_classes.end()) {
+            cls = it->second;
+        } else {
+            std::wstring wide = kxutUtf8ToWide(type);
+            cls = type.empty() ? nullptr : kxdbClassForDxf(wide.c_str(), nullptr);
+            m_classes.emplace(type, cls);
+        }
     }
     if (cls) {
         KxRxObject* o = cls->create();
@@ -439,10 +478,13 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (made && !made->dxfClass()) made.reset();
     if (made) {
         fillFields(made.get(), made->dxfClass(), 0, xdataAt, handleAt, ownerAt);
+    } else if (entity) {
+        auto raw = std::make_unique<KxDbRawEntity>(m_type);
+        fillRaw(raw.get(), 0, xdataAt, handleAt, ownerAt, true);
+        made = std::move(raw);
     } else {
         auto raw = std::make_unique<KxDbRawObject>(m_type);
-        fillRaw(raw.get(), 0, xdataAt, handleAt, ownerAt, entity);
-        raw->setIsEntity(entity);
+        fillRaw(raw.get(), 0, xdataAt, handleAt, ownerAt, false);
         made = std::move(raw);
     }
     KxDbObject* obj = made.get();
@@ -476,6 +518,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         es = m_db->addKxDbObject(id, obj);
     }
     if (es != Kxen::eOk) fail(m_recPos, "the object " + m_type + " could not be added to the drawing");
+    if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
     made.release();  // the database's now
     if (obj->xData()) m_withXdata.push_back(obj);
     m_placed.emplace_back(id.stub(), m_recPos);
@@ -501,7 +544,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     return id;
 }
 
-void KxDxfReader::fillRaw(KxDbRawObject* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt,
+void KxDxfReader::fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt,
                           bool isEntity) {
     const bool dictionary = isDictionaryType(m_type);
     bool hasNames = false;
@@ -565,9 +608,11 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         obj->extra().keptTags.push_back({static_cast<uint16_t>(cur < 0 ? 0xFFFF : cur),
                                          cur < 0 ? static_cast<uint16_t>(0xFFFF) : lastField, tag});
     };
+    const bool table = m_type == "TABLE";
     for (size_t k = from; k < to; ++k) {
         if (k == handleAt || k == ownerAt) continue;
         const KxDxfToken& t = m_rec[k];
+        if (table && t.code == 2) continue;  // the table's name: its class says it
         if (pointField) {
             if (t.code == pointCode + 10) {
                 pointValue.p.y = doubleOf(t);
@@ -725,7 +770,7 @@ void KxDxfReader::finish() {
         p.field->set(p.obj, v);
     }
     // Kept objects: the groups that name a record become that record's id where it exists.
-    for (KxDbRawObject* raw : m_rawWithNames) {
+    for (KxDbRawTags* raw : m_rawWithNames) {
         KxDbDxfTags tags = raw->tags();
         std::vector<std::pair<size_t, KxDbNameTable>> refs;
         for (size_t k = 0; k < tags.size(); ++k) {
@@ -756,6 +801,8 @@ void KxDxfReader::finish() {
             }
         }
     }
+    for (KxDbRawTags* raw : m_rawWithNames)
+        if (auto* e = dynamic_cast<KxDbRawEntity*>(raw)) e->syncCommonProperties();
     // Extended data: the application name is kept as its registered application.
     for (KxDbObject* obj : m_withXdata) {
         for (KxDbDxfTag& t : obj->extra().xdata) {
@@ -764,7 +811,56 @@ void KxDxfReader::finish() {
             if (!app.isNull()) t.value = app;
         }
     }
+    resolveHeader();
     checkOwnerLoops();
+}
+
+KxDbObjectId KxDxfReader::dictionaryEntry(KxDbObjectId dict, const std::string& key) const {
+    KxDbObject* d = dict.stub() ? dict.stub()->object : nullptr;
+    if (!d) return {};
+    if (auto* modelled = KxDbDictionary::cast(d)) return modelled->getAt(KxString::fromUtf8(key).c_str());
+    KxDbObjectId found;
+    if (const KxDbRawTags* raw = kxdbRawTags(d)) {
+        std::string pending;
+        raw->forEachTag([&](int code, KxDbRawTags::Kind kind, int64_t, double, std::string_view s,
+                            KxDbObjectId id, KxDbNameTable) {
+            if (code == 3 && kind == KxDbRawTags::Kind::String) pending.assign(s);
+            if ((code == 350 || code == 360) && found.isNull() && kxdxfNameKey(pending) == kxdxfNameKey(key))
+                found = id;
+        });
+    }
+    return found;
+}
+
+void KxDxfReader::resolveHeader() {
+    // Variables that name current objects go to the database's accessors; the rest are kept.
+    const auto& objectVars = KxDbDatabase::headerObjectVars();
+    for (const KxDxfHeaderVar& v : m_info->header) {
+        std::wstring name = kxutUtf8ToWide(v.name);
+        const KxDbHeaderObjectVar* ov = nullptr;
+        for (const KxDbHeaderObjectVar& o : objectVars)
+            if (name == o.name) ov = &o;
+        if (!ov || v.tags.empty()) {
+            m_db->setHeaderVar(name.c_str(), v.tags);
+            continue;
+        }
+        const KxDbDxfTag& t = v.tags[0];
+        KxDbObjectId id;
+        if (t.isId()) {
+            id = t.asId();
+        } else if (t.isString() && ov->table != KxDbNameTable::None) {
+            id = lookupName(ov->table, t.asString());
+        } else if (t.isString() && ov->dictionary) {
+            KxDbObjectId dict = m_db->namedDictionaryEntry(ov->dictionary);
+            id = dictionaryEntry(dict, t.asString());
+        } else if (t.isString() && !t.asString().empty()) {
+            uint64_t h = 0;
+            KxDbHandle handle;
+            if (KxDbHandle::fromString(kxutUtf8ToWide(t.asString()), handle)) h = handle.value();
+            if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
+        }
+        if (!id.isNull()) (m_db.get()->*(ov->set))(id);
+    }
 }
 
 void KxDxfReader::checkOwnerLoops() {

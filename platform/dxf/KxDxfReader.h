@@ -43,7 +43,7 @@ class KxDxfReader {
     KxDbObjectId syntheticRecord(const std::string& name);
     KxDbObjectId build(Place place, KxDbObjectId container);
     KxDbObject* createObject(const std::string& type);
-    void fillRaw(KxDbRawObject* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
+    void fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
     void fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t from, size_t to, size_t handleAt,
                     size_t ownerAt);
     KxDbDxfTag tagOf(const KxDxfToken& t);
@@ -55,6 +55,8 @@ class KxDxfReader {
     void registerName(KxDbNameTable table, const std::string& name, KxDbObjectId id);
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
     void finish();
+    void resolveHeader();
+    KxDbObjectId dictionaryEntry(KxDbObjectId dict, const std::string& key) const;
     void checkOwnerLoops();
     void warnOnce(bool& flag, const std::string& text);
 
@@ -81,7 +83,7 @@ class KxDxfReader {
         std::string name;
     };
     std::vector<PendingName> m_pendingNames;
-    std::vector<KxDbRawObject*> m_rawWithNames;
+    std::vector<KxDbRawTags*> m_rawWithNames;
     std::vector<KxDbObject*> m_withXdata;
     std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/KxDbDictionary.h"
+#include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfNames.h"
 
@@ -28,9 +30,14 @@ const char* const kStandardOrder[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "
 
 KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, std::string& out) : m_db(db), m_out(out) {
     m_info = kxdxfDrawingInfo(&db, false);
-    if (!m_info) m_info = &m_fresh;
-    m_r12 = m_info->version == KxDbDxfVersion::R12;
-    m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
+    if (!m_info) {
+        m_info = &m_fresh;
+        m_fresh.version = db.dxfVersion();
+        describeFreshDrawing();
+    }
+    m_version = db.dxfVersion();
+    m_r12 = m_version == KxDbDxfVersion::R12;
+    m_codec.setEncoding(m_version >= KxDbDxfVersion::R2007, m_info->codePage);
 }
 
 // ---- groups ----
@@ -123,65 +130,66 @@ void KxDxfWriter::tag(const KxDbDxfTag& t, bool dictionary) {
 
 void KxDxfWriter::object(const KxDbObject* obj) {
     m_written.push_back(obj->objectId().stub());
-    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj))
-        rawObject(raw);
+    if (const KxDbRawTags* raw = kxdbRawTags(obj))
+        rawObject(obj, raw);
     else
         fieldObject(obj, obj->dxfClass());
 }
 
-void KxDxfWriter::rawObject(const KxDbRawObject* raw) {
+void KxDxfWriter::rawObject(const KxDbObject* obj, const KxDbRawTags* raw) {
     const bool dictionary = isDictionaryType(raw->dxfName());
     rawText(0, raw->dxfName());
     uint16_t index = 0;
     const uint16_t hp = raw->handlePos(), op = raw->ownerPos();
     // An R12 file may leave objects without handles; they stay so (readers number them again).
-    if (hp == KxDbRawObject::kNoPos && !m_r12) handle(5, raw->handle());
+    if (hp == KxDbRawTags::kNoPos && !(m_r12 && m_info->withoutHandle.count(obj->objectId().stub())))
+        handle(5, obj->handle());
     // Dictionary entries whose object is gone are left out (name and pointer together).
     std::string pendingName;
     bool havePending = false;
-    raw->forEachTag([&](int c, KxDbRawObject::Kind kind, int64_t i, double d, std::string_view s,
+    raw->forEachTag([&](int c, KxDbRawTags::Kind kind, int64_t i, double d, std::string_view s,
                         KxDbObjectId id, KxDbNameTable) {
-        if (index == hp) handle(raw->handleCode(), raw->handle());
-        if (index == op) pointer(330, raw->ownerId());
+        if (index == hp) handle(raw->handleCode(), obj->handle());
+        if (index == op) pointer(330, obj->ownerId());
         ++index;
-        if (dictionary && c == 3 && kind == KxDbRawObject::Kind::String) {
+        if (dictionary && c == 3 && kind == KxDbRawTags::Kind::String) {
             if (havePending) text(3, kxdxfFileName(pendingName));
             pendingName.assign(s);
             havePending = true;
             return;
         }
         if (havePending) {
-            bool entry = (c == 350 || c == 360) && kind == KxDbRawObject::Kind::Id;
+            bool entry = (c == 350 || c == 360) && kind == KxDbRawTags::Kind::Id;
             if (!entry || live(id)) text(3, kxdxfFileName(pendingName));
             havePending = false;
             if (entry && !live(id)) return;
         }
         switch (kind) {
-            case KxDbRawObject::Kind::Int:
+            case KxDbRawTags::Kind::Int:
                 integer(c, i);
                 break;
-            case KxDbRawObject::Kind::Double:
+            case KxDbRawTags::Kind::Double:
                 real(c, d);
                 break;
-            case KxDbRawObject::Kind::String:
+            case KxDbRawTags::Kind::String:
                 if (kxdbDxfCodeKind(c) == KxDbDxfCodeKind::Handle ||
                     kxdbDxfCodeKind(c) == KxDbDxfCodeKind::Binary)
                     rawText(c, s);
                 else
                     text(c, s);
                 break;
-            case KxDbRawObject::Kind::Id:
+            case KxDbRawTags::Kind::Id:
                 pointer(c, id);
                 break;
-            case KxDbRawObject::Kind::NameRef:
+            case KxDbRawTags::Kind::NameRef:
                 nameOf(c, id);
                 break;
         }
     });
     if (havePending) text(3, kxdxfFileName(pendingName));
-    if (hp != KxDbRawObject::kNoPos && hp >= index) handle(raw->handleCode(), raw->handle());
-    if (op != KxDbRawObject::kNoPos && op >= index) pointer(330, raw->ownerId());
-    xdata(raw);
+    if (hp != KxDbRawTags::kNoPos && hp >= index) handle(raw->handleCode(), obj->handle());
+    if (op != KxDbRawTags::kNoPos && op >= index) pointer(330, obj->ownerId());
+    xdata(obj);
 }
 
 void KxDxfWriter::keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField) {
@@ -195,7 +203,9 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     std::string type = kxdxfTypeName(obj);
     const bool dictionary = isDictionaryType(type);
     rawText(0, type);
-    handle(type == "DIMSTYLE" ? 105 : 5, obj->handle());
+    if (auto* table = KxDbSymbolTable::cast(obj)) text(2, kxutWideToUtf8(table->tableName()));
+    if (!m_r12 || !m_info->withoutHandle.count(obj->objectId().stub()))
+        handle(type == "DIMSTYLE" ? 105 : 5, obj->handle());
     const KxDbObjectExtra* x = obj->extraIfAny();
     if (!m_r12) {
         if (x) {
@@ -304,9 +314,21 @@ void KxDxfWriter::xdata(const KxDbObject* obj) {
     }
 }
 
+KxDxfBlockEnds KxDxfWriter::blockEnds(KxDbObjectId record) const {
+    auto it = m_info->blockEnds.find(record.stub());
+    if (it != m_info->blockEnds.end()) return it->second;
+    KxDxfBlockEnds ends;
+    if (live(record))
+        if (auto* btr = KxDbBlockTableRecord::cast(record.stub()->object)) {
+            ends.begin = btr->blockBeginId();
+            ends.end = btr->blockEndId();
+        }
+    return ends;
+}
+
 bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const {
-    auto it = m_info->blockEnds.find(owner->objectId().stub());
-    if (it != m_info->blockEnds.end() && (it->second.begin == id || it->second.end == id)) return true;
+    KxDxfBlockEnds ends = blockEnds(owner->objectId());
+    if (ends.begin == id || ends.end == id) return true;
     if (!live(id)) return false;
     std::string type = kxdxfTypeName(id.stub()->object);
     return type == "BLOCK" || type == "ENDBLK";
@@ -380,40 +402,73 @@ KxDbHandle KxDxfWriter::seed() const {
     }
     uint64_t top = 0;
     m_db.forEachId([&](KxDbObjectId id) {
-        if (id.handle().value() > top && live(id)) {
-            auto* raw = dynamic_cast<const KxDbRawObject*>(id.stub()->object);
-            if (!raw || raw->handlePos() != KxDbRawObject::kNoPos) top = id.handle().value();
-        }
+        if (id.handle().value() > top && live(id) && !m_info->withoutHandle.count(id.stub())) top = id.handle().value();
     });
     return KxDbHandle(std::max(seed, top + 1));
+}
+
+void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
+    KxDbObjectId id = (m_db.*(v.get))();
+    if (v.table != KxDbNameTable::None) {
+        std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
+        text(v.code, name);
+    } else if (v.dictionary) {
+        KxString key;
+        KxDbObjectId dictId = m_db.namedDictionaryEntry(v.dictionary);
+        const KxDbDictionary* dict = live(dictId) ? KxDbDictionary::cast(dictId.stub()->object) : nullptr;
+        if (dict) dict->nameAt(id, key);
+        text(v.code, key.toUtf8());
+    } else {
+        pointer(v.code, id);
+    }
 }
 
 void KxDxfWriter::header() {
     rawText(0, "SECTION");
     rawText(2, "HEADER");
-    bool haveVer = false, haveSeed = false;
-    for (const KxDxfHeaderVar& v : m_info->header) {
-        rawText(9, v.name);
-        if (v.name == "$HANDSEED") {
+    const auto& objectVars = KxDbDatabase::headerObjectVars();
+    std::vector<bool> objectDone(objectVars.size(), false);
+    std::unordered_set<std::wstring> done;
+    auto objectVarIndex = [&](const std::wstring& name) -> int {
+        for (size_t k = 0; k < objectVars.size(); ++k)
+            if (name == objectVars[k].name) return static_cast<int>(k);
+        return -1;
+    };
+    auto writeVar = [&](const std::wstring& name) {
+        if (!done.insert(name).second) return;
+        std::string utf8 = kxutWideToUtf8(name);
+        if (utf8 == "$ACADVER") {
+            rawText(9, utf8);
+            rawText(1, m_info->acadVer.empty() ? kxdxfAcadVer(m_version) : m_info->acadVer);
+            return;
+        }
+        if (utf8 == "$HANDSEED") {
+            rawText(9, utf8);
             handle(5, seed());
-            haveSeed = true;
-            continue;
+            return;
         }
-        if (v.name == "$ACADVER") haveVer = true;
-        if (v.name == "$HANDLING" && m_r12) {
+        int ov = objectVarIndex(name);
+        if (ov >= 0) {
+            objectDone[static_cast<size_t>(ov)] = true;
+            rawText(9, utf8);
+            headerObjectVar(objectVars[static_cast<size_t>(ov)]);
+            return;
+        }
+        const KxDbDxfTags* tags = m_db.headerVar(name.c_str());
+        if (!tags) return;  // removed since reading
+        rawText(9, utf8);
+        if (utf8 == "$HANDLING" && m_r12) {
             integer(70, 1);  // every object is written with its handle
-            continue;
+            return;
         }
-        for (const KxDbDxfTag& t : v.tags) tag(t);
-    }
-    if (!haveVer) {
-        rawText(9, "$ACADVER");
-        rawText(1, kxdxfAcadVer(m_info->version));
-    }
-    if (!haveSeed) {
-        rawText(9, "$HANDSEED");
-        handle(5, seed());
-    }
+        for (const KxDbDxfTag& t : *tags) tag(t);
+    };
+    writeVar(L"$ACADVER");
+    for (const KxDxfHeaderVar& v : m_info->header) writeVar(kxutUtf8ToWide(v.name));
+    for (const KxDbHeaderVar& v : m_db.headerVars()) writeVar(v.name);
+    for (size_t k = 0; k < objectVars.size(); ++k)
+        if (!objectDone[k] && !(m_db.*(objectVars[k].get))().isNull()) writeVar(objectVars[k].name);
+    writeVar(L"$HANDSEED");
     rawText(0, "ENDSEC");
 }
 
@@ -447,6 +502,21 @@ void KxDxfWriter::tables() {
     rawText(0, "ENDSEC");
 }
 
+// A database made here, not read: its structure comes from the database itself.
+void KxDxfWriter::describeFreshDrawing() {
+    static const KxDbNameTable kOrder[] = {
+        KxDbNameTable::Viewport,  KxDbNameTable::Linetype, KxDbNameTable::Layer,
+        KxDbNameTable::TextStyle, KxDbNameTable::View,     KxDbNameTable::Ucs,
+        KxDbNameTable::RegApp,    KxDbNameTable::DimStyle, KxDbNameTable::Block};
+    for (KxDbNameTable t : kOrder)
+        if (!m_db.tableId(t).isNull()) m_fresh.tables.push_back(m_db.tableId(t));
+    m_fresh.blockRecordTable = m_db.tableId(KxDbNameTable::Block);
+    m_fresh.modelSpace = m_db.modelSpaceId();
+    m_fresh.paperSpace = m_db.paperSpaceId();
+    if (!m_db.namedObjectsDictionaryId().isNull()) m_fresh.objects.push_back(m_db.namedObjectsDictionaryId());
+    m_fresh.acadVer = kxdxfAcadVer(m_db.dxfVersion());
+}
+
 void KxDxfWriter::blocks() {
     rawText(0, "SECTION");
     rawText(2, "BLOCKS");
@@ -463,16 +533,16 @@ void KxDxfWriter::blocks() {
     for (KxDbObjectId b : order) {
         if (!live(b)) continue;
         const KxDbObject* rec = b.stub()->object;
-        auto it = m_info->blockEnds.find(b.stub());
-        if (it == m_info->blockEnds.end() || !live(it->second.begin)) continue;
-        object(it->second.begin.stub()->object);
+        KxDxfBlockEnds ends = blockEnds(b);
+        if (!live(ends.begin)) continue;
+        object(ends.begin.stub()->object);
         if (b != m_info->modelSpace && b != m_info->paperSpace) {
             std::vector<KxDbObjectId> ents;
             rec->getOwnedObjects(ents);
             for (KxDbObjectId e : ents)
                 if (live(e) && !isBlockEnd(rec, e)) entityWithOwned(e.stub()->object);
         }
-        if (live(it->second.end)) object(it->second.end.stub()->object);
+        if (live(ends.end)) object(ends.end.stub()->object);
     }
     rawText(0, "ENDSEC");
 }

@@ -16,6 +16,9 @@ class KxDxfWriter {
 
   private:
     void header();
+    void headerObjectVar(const KxDbHeaderObjectVar& v);
+    void describeFreshDrawing();
+    KxDxfBlockEnds blockEnds(KxDbObjectId record) const;
     KxDbHandle seed() const;
     void classes();
     void tables();
@@ -26,7 +29,7 @@ class KxDxfWriter {
 
     void object(const KxDbObject* obj);
     void entityWithOwned(const KxDbObject* obj);
-    void rawObject(const KxDbRawObject* raw);
+    void rawObject(const KxDbObject* obj, const KxDbRawTags* raw);
     void fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls);
     void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary);
     void xdata(const KxDbObject* obj);
@@ -51,6 +54,7 @@ class KxDxfWriter {
     const KxDxfDrawingInfo* m_info;
     KxDxfDrawingInfo m_fresh;  // for a database that was not read from a file
     KxDxfCodec m_codec;
+    KxDbDxfVersion m_version = KxDbDxfVersion::R2018;
     bool m_r12 = false;
     std::string m_scratch;
     std::vector<KxDbStub*> m_written;

@@ -140,6 +140,18 @@ bool KxEdCommandProcessor::runCommand(const KxString& name) {
     return true;
 }
 
+bool KxEdCommandProcessor::runFallback(const KxString& name) {
+    if (!m_fallback) return false;
+    KxString previous = m_active;
+    m_active = name;
+    ++m_depth;
+    bool handled = m_fallback(name);
+    --m_depth;
+    m_active = previous;
+    kxedEndOutputLine();
+    return handled;
+}
+
 KxEdCommandProcessor::Result KxEdCommandProcessor::run() {
     m_quit = false;
     for (;;) {
@@ -164,7 +176,7 @@ KxEdCommandProcessor::Result KxEdCommandProcessor::run() {
             kxedWriteOutput(prompt + name);
             kxedEndOutputLine();
         }
-        if (!runCommand(name)) {
+        if (!runCommand(name) && !runFallback(name)) {
             kxedPrintError(kxutFormat(kxedHostText(kTextUnknownCommand).c_str(), name.c_str()));
             return Result::kUnknownCommand;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "rx/KxString.h"
@@ -89,23 +90,38 @@ class KXHOST_API KxEdCommandProcessor {
     // Runs one command by name (local, global or "_global"). False when there is no such command.
     bool runCommand(const KxString& name);
 
+    // Called with a name that is no command; true when it handled the line (the shell lets a system
+    // variable's name stand for SETVAR of it).
+    void setFallbackHandler(std::function<bool(const KxString&)> handler) { m_fallback = std::move(handler); }
+
     bool commandActive() const { return m_depth > 0; }
     const KxString& activeCommand() const { return m_active; }
 
     // Set when a prompt found the input at its end; cleared by resetInputEnded().
     bool inputEnded() const { return m_inputEnded; }
-    void resetInputEnded() { m_inputEnded = false; }
+    void resetInputEnded() {
+        m_inputEnded = false;
+        m_endedIn.clear();
+    }
+    // The global name of the command that was waiting when the input ended.
+    const KxString& commandLeftWaiting() const { return m_endedIn; }
     // Asks run() to stop after the current command (QUIT).
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
 
     // Internal: used by kxedReadReply.
     bool readLine(KxString& line);
-    void noteInputEnded() { m_inputEnded = true; }
+    void noteInputEnded() {
+        if (!m_inputEnded && m_depth > 0) m_endedIn = m_active;
+        m_inputEnded = true;
+    }
 
   private:
+    bool runFallback(const KxString& name);
     KxEdInputSource* m_input = nullptr;
+    std::function<bool(const KxString&)> m_fallback;
     KxString m_active;
+    KxString m_endedIn;
     int m_depth = 0;
     bool m_inputEnded = false;
     bool m_quit = false;

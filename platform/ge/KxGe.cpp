@@ -72,8 +72,9 @@ KxGeMatrix3d KxGeMatrix3d::planeToWorld(const KxGeVector3d& normal) {
     KxGeVector3d n = normal.normal();
     if (n.isZeroLength()) n = KxGeVector3d::kZAxis;
     const double limit = 1.0 / 64.0;
-    KxGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? KxGeVector3d::kYAxis.crossProduct(n)
-                                                                         : KxGeVector3d::kZAxis.crossProduct(n);
+    KxGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit)
+                          ? KxGeVector3d::kYAxis.crossProduct(n)
+                          : KxGeVector3d::kZAxis.crossProduct(n);
     ax = ax.normal();
     KxGeVector3d ay = n.crossProduct(ax).normal();
     KxGeMatrix3d r;

@@ -10,7 +10,7 @@ struct KXHOST_API KxGeTol {
 };
 
 class KXHOST_API KxGeContext {
-public:
+  public:
     static KxGeTol gTol;  // the global tolerance
 };
 
@@ -59,9 +59,15 @@ struct KXHOST_API KxGeVector3d {
     bool isZeroLength(const KxGeTol& tol = KxGeContext::gTol) const { return length() <= tol.equalVector; }
 };
 
-inline KxGePoint3d KxGePoint3d::operator+(const KxGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
-inline KxGePoint3d KxGePoint3d::operator-(const KxGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
-inline KxGeVector3d KxGePoint3d::operator-(const KxGePoint3d& p) const { return {x - p.x, y - p.y, z - p.z}; }
+inline KxGePoint3d KxGePoint3d::operator+(const KxGeVector3d& v) const {
+    return {x + v.x, y + v.y, z + v.z};
+}
+inline KxGePoint3d KxGePoint3d::operator-(const KxGeVector3d& v) const {
+    return {x - v.x, y - v.y, z - v.z};
+}
+inline KxGeVector3d KxGePoint3d::operator-(const KxGePoint3d& p) const {
+    return {x - p.x, y - p.y, z - p.z};
+}
 
 struct KXHOST_API KxGePoint2d {
     double x = 0, y = 0;

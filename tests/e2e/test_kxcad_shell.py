@@ -119,3 +119,19 @@ def test_usage_log_file_is_created(settings, tmp_path):
 def test_unusable_usage_log_is_bad_usage(settings, tmp_path):
     r = run_kxcad("--usage-log", tmp_path / "no" / "dir" / "usage.jsonl", "-c", "QUIT", settings=settings)
     assert r.returncode == 2
+
+
+def test_a_variable_name_at_the_command_prompt_sets_it(settings):
+    r = run_kxcad("-c", "purgexref", "-c", "1", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "Enter new value for PURGEXREF <0>: 1" in r.stdout
+    assert "PURGEXREF = 1" in r.stdout
+
+
+def test_german_texts(settings):
+    r = run_kxcad("--lang", "de", "-c", "GETVAR", "-c", "NOSUCHVAR", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "Befehl: GETVAR" in r.stdout
+    r = run_kxcad("-c", "GETVAR", settings=settings, env={"KXCAD_LANG": "de"})
+    assert r.returncode == 3
+    assert "*Abbruch*" in r.stdout

@@ -91,6 +91,15 @@ void setvarCommand() {
     setVariableValue(var);
 }
 
+// A variable's name at the command prompt asks for its new value, as SETVAR would.
+bool variableByName(const KxString& name) {
+    KxRxVariable var;
+    if (!KxRxVariablesDictionary::lookup(name.c_str(), var)) return false;
+    setVariableValue(var);
+    return true;
+}
+
+const KxCadVariableShortcut s_shortcut(&variableByName);
 const KxCadCommandRegistrar s_getvar(L"GETVAR", &getvarCommand);
 const KxCadCommandRegistrar s_setvar(L"SETVAR", &setvarCommand);
 }  // namespace

@@ -46,6 +46,11 @@ void KxPurgeObjInfo::setObjectId(const KxDbObjectId& id) {
     if (!id.isNull() && id.isValid()) m_objectId = id;
 }
 
+void KxPurgeObjInfo::setDependences(const KxDbObjectRelationGraph& graph, int refType) {
+    m_dependences.removeAll();
+    if (!m_objectId.isNull()) graph.getObjectsReferTo(m_objectId, refType, m_dependences);
+}
+
 bool KxPurgeObjInfo::retrieveDependences() {
     kxdbGetObjectsReferTo(m_objectId, kHardPointerId, m_dependences);
     return !m_dependences.isEmpty();
@@ -105,6 +110,11 @@ bool getArrPurgeObjects(std::vector<KxPurgeObjInfo*>& out) {
         category->retrieve();
         category->sortByObjectName();
     }
+    // One graph answers every item's referrers: asking the host item by item walks the whole
+    // drawing each time.
+    KxDbObjectRelationGraph graph;
+    KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
+    const bool haveGraph = db && kxdbGetObjectRelationGraph(db, graph) == Kxen::eOk;
     for (const auto& category : categories) {
         for (const DBOBJECTINFO* record : category->dataArray()) {
             auto info = std::make_unique<KxPurgeObjInfo>();
@@ -115,7 +125,10 @@ bool getArrPurgeObjects(std::vector<KxPurgeObjInfo*>& out) {
             info->setIsEmpty(record->isEmpty);
             info->setIsLayout(record->isLayout);
             info->setIsAnonymous(record->isAnonymous);
-            info->retrieveDependences();
+            if (haveGraph && record->objectId.database() == db)
+                info->setDependences(graph, kHardPointerId);
+            else
+                info->retrieveDependences();
             out.push_back(info.release());
         }
     }

@@ -5,6 +5,8 @@
 #include "db/KxDbObjectId.h"
 #include "rx/KxString.h"
 
+class KxDbObjectRelationGraph;
+
 // The unreferenced proxy entities that report one name.
 struct KXPURGE_API KxDbProxyPurgeCategory {
     KxDbProxyPurgeCategory();
@@ -51,6 +53,8 @@ class KXPURGE_API KxPurgeObjInfo {
     const KxDbObjectIdArray& dependences() const { return m_dependences; }
     // Fills the list with the hard referrers of the object; true when there are any.
     bool retrieveDependences();
+    // The same from a relation graph of the object's database.
+    void setDependences(const KxDbObjectRelationGraph& graph, int refType);
 
   private:
     KxDbObjectId m_objectId;
@@ -64,6 +68,8 @@ class KXPURGE_API KxPurgeObjInfo {
     bool m_isEmpty = false;
     KxDbObjectIdArray m_dependences{0, 8};
 };
+
+class KxDbObjectRelationGraph;
 
 // The unreferenced proxy entities of the working drawing, grouped by the name they report
 // (names compared exactly). `out` is replaced. Always true.

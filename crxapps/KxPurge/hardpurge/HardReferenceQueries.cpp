@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbBlockReference.h"
@@ -104,7 +105,12 @@ void replaceRepresentationData(const KxDbObjectRelationGraph* graph, KxDbObjectI
     referrers = kept;
 }
 
-bool isFilteredOut(const KxDbObjectRelationGraph* graph, KxDbObjectId id, bool showAnonymous) {
+// Whether an owning block has a real owner, asked once per block in one listing: the answer scans
+// the drawing for the block's references, and a listing often has thousands of referrers in one block.
+using OwnerAnswers = std::unordered_map<KxDbObjectId, bool>;
+
+bool isFilteredOut(const KxDbObjectRelationGraph* graph, KxDbObjectId id, bool showAnonymous,
+                   OwnerAnswers& answers) {
     const KxRxClass* cls = id.objectClass();
     if (isHiddenClass(cls)) return true;
     if (derives(cls, KxDbDictionaryWithDefault::desc())) {
@@ -113,9 +119,15 @@ bool isFilteredOut(const KxDbObjectRelationGraph* graph, KxDbObjectId id, bool s
     }
     if (!showAnonymous) {
         const KxDbObjectId owner = ownerOf(id, false);
-        if (derives(owner.objectClass(), KxDbBlockTableRecord::desc()) &&
-            KxPurgeHardDbUtil::hasRealEntityReferenceToAnonymousBlock(graph, owner))
-            return true;
+        if (derives(owner.objectClass(), KxDbBlockTableRecord::desc())) {
+            auto it = answers.find(owner);
+            if (it == answers.end())
+                it = answers
+                         .emplace(owner,
+                                  KxPurgeHardDbUtil::hasRealEntityReferenceToAnonymousBlock(graph, owner))
+                         .first;
+            if (it->second) return true;
+        }
     }
     return false;
 }
@@ -140,9 +152,10 @@ void KxPurgeHardDbUtil::getObjectsHardReferTo(const KxDbObjectRelationGraph* gra
     referrers.append(owners);
 
     const bool showAnonymous = needToShowAnonymousBlock();
+    OwnerAnswers answers;
     KxDbObjectIdArray kept;
     for (const KxDbObjectId& ref : referrers)
-        if (!isFilteredOut(graph, ref, showAnonymous)) kept.append(ref);
+        if (!isFilteredOut(graph, ref, showAnonymous, answers)) kept.append(ref);
     std::sort(kept.begin(), kept.end());
     kept.vec().erase(std::unique(kept.begin(), kept.end()), kept.end());
     referrers = kept;

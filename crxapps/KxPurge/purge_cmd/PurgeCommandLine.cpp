@@ -48,6 +48,7 @@ bool promptPurgeOptions(PurgeOptions& options) {
     aprintf(text(2006).c_str(), text(nested ? 2007 : 2008).c_str(), text(orphaned ? 2007 : 2008).c_str());
 
     const bool enabled = isPurgeSettingsEnabled();
+    kxedEndOutputLine();  // the prompt starts below the settings line
     CKxCoreInput::prompt(text(enabled ? 2000 : 62376).c_str());
     CKxGetUserInput input;
     input.setInputFlags(12);
@@ -93,6 +94,7 @@ void purge_commandLine() {
 
     kxdbSetPurgeMarker(db);
     KxString pattern;
+    kxedEndOutputLine();  // below the messages of the special purges
     int reply = kxediGetCompatibleSymbolString(text(62380).c_str(), pattern, db);
     if (reply == -4) return;
     const bool everyName = reply == -1;

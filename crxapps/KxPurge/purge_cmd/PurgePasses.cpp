@@ -170,6 +170,7 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
             bool go = true;
             if (verify) {
                 unsigned int question = named ? 62387 : 62378;
+                kxedEndOutputLine();
                 go = CKxCoreInput::yorn(0, loadKxPurgeResourceString(question).c_str(), singular.c_str(),
                                         name.c_str()) != 0;
             }

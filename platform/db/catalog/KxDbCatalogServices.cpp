@@ -11,10 +11,10 @@ struct Reserved {
     unsigned int coreMessage;
     const wchar_t* english;
 };
-// Core messages 7000 + kind carry the localized forms.
+// Core messages 60100 + kind carry the localized forms.
 constexpr Reserved kReserved[] = {
-    {0, 7000, L"ByLayer"},  {1, 7001, L"ByBlock"}, {2, 7002, L"None"},      {3, 7003, L"Continuous"},
-    {4, 7004, L"Standard"}, {5, 7005, L"Normal"},  {6, 7006, L"DefPoints"}, {11, 7011, L"Global"},
+    {0, 60100, L"ByLayer"},  {1, 60101, L"ByBlock"}, {2, 60102, L"None"},      {3, 60103, L"Continuous"},
+    {4, 60104, L"Standard"}, {5, 60105, L"Normal"},  {6, 60106, L"DefPoints"}, {11, 60111, L"Global"},
 };
 
 const Reserved* reserved(int kind) {

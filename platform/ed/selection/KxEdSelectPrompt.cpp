@@ -134,6 +134,7 @@ private:
     void report(int found, int locked) {
         kxutPrintf(rcCoreMsg(kTextFound, L"\n%d found").c_str(), found);
         if (locked > 0) kxutPrintf(rcCoreMsg(kTextOnLockedLayer, L"\n%d were on a locked layer.").c_str(), locked);
+        kxedEndOutputLine();
     }
 
     KxDbDatabase* m_db;

@@ -2,7 +2,9 @@
 // Small drawings built in code for the catalog and naming tests.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
+#include <string>
 
 #include "db/KxDbBlockReference.h"
 #include "db/KxDbDatabase.h"
@@ -11,6 +13,22 @@
 #include "db/KxDbSymbolTable.h"
 
 namespace catalogtest {
+
+// Case mappings above 127 follow the C library's locale: the tests that need them use UTF-8.
+class Utf8Locale {
+public:
+    Utf8Locale() {
+        const char* old = std::setlocale(LC_CTYPE, nullptr);
+        m_old = old ? old : "C";
+        m_ok = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    }
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, m_old.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok = false;
+};
 
 // A default drawing that is the working database while the fixture lives.
 class Drawing {
@@ -50,8 +68,10 @@ class Drawing {
     KxDbObjectId addBlock(const wchar_t* name, bool anonymous = false) {
         auto* block = new KxDbBlockTableRecord;
         block->setName(name);
-        if (anonymous) block->setBlockFlags(1);
-        return addRecord<KxDbBlockTable>(block);
+        const KxDbObjectId id = addRecord<KxDbBlockTable>(block);
+        // After adding: the block's BLOCK entity, made when it is added, carries the flags.
+        if (anonymous) modify<KxDbBlockTableRecord>(id, [](KxDbBlockTableRecord* b) { b->setBlockFlags(1); });
+        return id;
     }
 
     // Appends an entity to a block (model space when `block` is null) and closes it.

@@ -53,7 +53,14 @@ TEST_P(PurgeCatalogAgreement, CatalogMarksWhatPurgeAllTakes) {
 
     KxDbObjectIdArray collected;
     collectPurgeableIds(db.get(), kPurgeAllTypesMask, nullptr, false, 100000, collected);
-    std::set<KxDbObjectId> taken(collected.begin(), collected.end());
+    // Records of external references are listed but never offered in the lists, while the
+    // command takes them when "PURGEXREF" is 1: they are left out of the comparison.
+    std::set<KxDbObjectId> dependent;
+    for (const KxPurgeObjInfo* info : infos)
+        if (info->isDependent()) dependent.insert(info->objectId());
+    std::set<KxDbObjectId> taken;
+    for (KxDbObjectId id : collected)
+        if (!dependent.count(id)) taken.insert(id);
 
     std::set<KxDbObjectId> onlyMarked, onlyTaken;
     for (KxDbObjectId id : marked)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogDrawing.h"
 #include "catalog/KxDbPurgeCategory.h"
 
 namespace {
@@ -99,6 +100,8 @@ TEST(PurgeCategoryModel, FreeUpArrayEmptiesAndMarksUncounted) {
 }
 
 TEST(PurgeCategoryModel, SortByDisplayOrder) {
+    catalogtest::Utf8Locale utf8;
+    if (!utf8.ok()) GTEST_SKIP() << "no UTF-8 locale";
     struct Case {
         std::vector<const wchar_t*> in;
         std::vector<std::wstring> out;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../catalog/CatalogDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbDatabase.h"
 #include "dependents/KxObjectDependency.h"
@@ -22,6 +23,8 @@ std::vector<std::wstring> sortedValues(std::vector<std::wstring> values) {
 }  // namespace
 
 TEST(DependencyItemKey, LeadingCountIsDropped) {
+    catalogtest::Utf8Locale utf8;
+    if (!utf8.ok()) GTEST_SKIP() << "no UTF-8 locale";
     struct Case {
         const wchar_t* value;
         const wchar_t* key;

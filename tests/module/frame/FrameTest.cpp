@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "KxTestSupport.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "dependents/KxDependentObjectsProperties.h"
@@ -45,7 +47,8 @@ class RecordingStack : public KxEdCommandStack {
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        real = kxrxSysRegistry()->atPut(KXRX_COMMAND_STACK_KEY, &stack);
+        real = kxedCommandStack();
+        kxrxSysRegistry()->atPut(KXRX_COMMAND_STACK_KEY, &stack);
         kxrxDynamicLinker();  // the module hands its packet to the linker while it loads
     }
     void TearDown() override {
@@ -146,6 +149,21 @@ TEST(FrameSlots, ASlotDestroysItsObjectOnceThroughTheCreatorsDeleter) {
     slot.reset();
     EXPECT_EQ(Counted::destroyed, 1);
     EXPECT_EQ(slot.object, nullptr);
+}
+
+// The module opens its text table once, so the missing table is tried in a fresh process.
+TEST(FrameWithoutTexts, LoadReturns3AndRegistersNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kxrxSetLanguage(L"zz");  // a language without tables
+            int rc = kxrxEntryPoint(1, nullptr);
+            bool clean = kxedCommandStack()->commandsOfGroup(L"OVERKILL").empty() &&
+                         kxPurgeModuleSlots().overkillSettings == nullptr &&
+                         kxrxFindKxRxClass(L"KxDependentObjectsProperties_PE") == nullptr;
+            std::exit(rc == 3 && clean ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FrameTest, OtherMessagesDoNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <random>
@@ -140,6 +141,7 @@ unsigned printedCount(const KxString& out, const wchar_t* label) {
 }  // namespace
 
 TEST(OverkillProperty, RandomDrawingsKeepTheirPictureAndLeaveNothingCombinable) {
+    uint64_t deletedTotal = 0, combinedTotal = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
@@ -215,5 +217,12 @@ TEST(OverkillProperty, RandomDrawingsKeepTheirPictureAndLeaveNothingCombinable) 
         EXPECT_EQ(engine.deletedCount + engine.combinedCount, before.entities - after.entities);
         EXPECT_EQ(printedCount(out.text(), L"deleted: "), engine.deletedCount);
         EXPECT_EQ(printedCount(out.text(), L"combined: "), engine.combinedCount);
+        deletedTotal += engine.deletedCount;
+        combinedTotal += engine.combinedCount;
     }
+    // The drawings are made to need work of both kinds.
+    EXPECT_GT(deletedTotal, 40u);
+    EXPECT_GT(combinedTotal, 200u);
+    std::printf("deleted %llu, combined %llu\n", static_cast<unsigned long long>(deletedTotal),
+                static_cast<unsigned long long>(combinedTotal));
 }

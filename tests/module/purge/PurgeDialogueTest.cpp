@@ -227,6 +227,7 @@ TEST_F(PurgeCommandTest, PurgeWithoutTheDialogModuleIsTheCommandLinePurge) {
     KxString viaPurge = run({L"_Layers", L"", L"_No"}, &purge_launcher);
     auto first = kxcipUtil()->records();
     kxcipUtil()->clearRecords();
+    drawing.reset();  // restores the working database before the next drawing takes its place
     drawing = std::make_unique<kxtest::PurgeDrawing>();
     drawing->layer(L"Unused");
     KxString viaDashPurge = run({L"_Layers", L"", L"_No"});

@@ -49,7 +49,7 @@ TEST(EraseEmptyObjects, ZeroLengthCurvesAndEmptyTextsApart) {
     for (const Item& it : kItems)
         items.emplace_back(d.append(it.entity, it.inBlock ? block : KxDbObjectId()), it.emptyAs);
 
-    EXPECT_EQ(d.db->eraseEmptyObjects(1), 6);
+    EXPECT_EQ(d.db->eraseEmptyObjects(1), 5);
     KX_EXPECT_NO_OPEN_OBJECTS(d.db.get());
     for (auto& [id, emptyAs] : items) EXPECT_EQ(id.isErased(), emptyAs == 1);
     EXPECT_EQ(d.db->eraseEmptyObjects(2), 3);

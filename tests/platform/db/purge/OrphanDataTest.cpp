@@ -15,7 +15,12 @@ KxDbObjectId component(PurgeDrawing& d, const wchar_t* key, KxDbObjectId uses = 
 
 // A linetype that names `comp` in its extended data.
 KxDbObjectId dgnLinetype(PurgeDrawing& d, const wchar_t* name, KxDbObjectId comp) {
-    KxDbObjectId app = d.regApp(L"DGNLSDEF");
+    KxDbObjectId app;
+    {
+        KxDbObjectPointer<KxDbRegAppTable> apps(d.db->regAppTableId(), KxDb::kForRead);
+        app = apps->getAt(L"DGNLSDEF");
+    }
+    if (app.isNull()) app = d.regApp(L"DGNLSDEF");
     KxDbObjectId lt = d.linetype(name);
     KxDbObjectPointer<KxDbLinetypeTableRecord> rec(lt, KxDb::kForWrite);
     rec->setXData({KxDbDxfTag(1001, app), KxDbDxfTag(1005, comp)});

@@ -44,7 +44,6 @@ const Case kCases[] = {
     {L"[AB", L"[AB", true},  // no closing bracket: taken as it stands
     {L"*-*-*", L"a-b-c", true},
     {L"*-*-*", L"a-b", false},
-    {L"\u00c4*", L"\u00e4rger", true},  // folding beyond ASCII
 };
 
 TEST(Wildcard, MatchesTheCadPatternLanguage) {

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KxTestSupport.h"
+#include "db/KxDbCurves.h"
+#include "db/KxDbDatabase.h"
+#include "db/KxDbEntityData.h"
+#include "db/KxDbHostApplicationServices.h"
+#include "db/KxDbSymbolTable.h"
+#include "db/KxDbSymbolTableRecord.h"
+#include "ed/KxEdCommandLine.h"
+#include "ed/KxEdOutput.h"
+#include "ed/selection/KxEdSelectionSet.h"
+
+namespace {
+class SelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_before = kxdbHostApplicationServices()->workingDatabase();
+        kxdbHostApplicationServices()->setWorkingDatabase(&db);
+        a = line(0, 0, 1, 1);
+        b = line(5, 5, 6, 6);
+        c = line(0, 0, 20, 0);
+    }
+    void TearDown() override {
+        KX_EXPECT_NO_OPEN_OBJECTS(&db);
+        EXPECT_EQ(kxedSSLiveCount(), m_sets);
+        kxdbHostApplicationServices()->setWorkingDatabase(m_before);
+    }
+    KxDbObjectId line(double x0, double y0, double x1, double y1) {
+        KxDbObjectPointer<KxDbBlockTableRecord> ms(db.modelSpaceId(), KxDb::kForWrite);
+        auto* l = new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0));
+        KxDbObjectId id;
+        EXPECT_EQ(ms->appendKxDbEntity(id, l), Kxen::eOk);
+        if (l->isWriteEnabled()) l->close();
+        return id;
+    }
+    // Runs kxedSSGet on the answers; returns the status and the selected ids (the set is freed).
+    int select(std::vector<KxString> answers, std::vector<KxDbObjectId>& ids, const wchar_t* mode = L"_:L:C") {
+        KxEdOutputCapture out;
+        KxEdScriptedInput input(std::move(answers));
+        kx_name ss = {0, 0};
+        int rc = kxedSSGet(mode, nullptr, nullptr, nullptr, ss);
+        ids.clear();
+        if (rc == RTNORM) {
+            int32_t n = 0;
+            EXPECT_EQ(kxedSSLength(ss, &n), RTNORM);
+            for (int32_t i = 0; i < n; ++i) {
+                kx_name e;
+                EXPECT_EQ(kxedSSName(ss, i, e), RTNORM);
+                KxDbObjectId id;
+                EXPECT_EQ(kxdbGetObjectId(id, e), Kxen::eOk);
+                ids.push_back(id);
+            }
+            EXPECT_EQ(kxedSSFree(ss), RTNORM);
+        }
+        m_output = out.text();
+        return rc;
+    }
+
+    KxDbDatabase db;
+    KxDbObjectId a, b, c;
+    KxString m_output;
+    int m_sets = kxedSSLiveCount();
+    KxDbDatabase* m_before = nullptr;
+};
+}  // namespace
+
+TEST_F(SelectionTest, AnswersAddToTheSelectionUntilAnEmptyLine) {
+    std::vector<KxDbObjectId> ids;
+    struct Case {
+        std::vector<KxString> answers;
+        std::vector<KxDbObjectId> expected;
+    } cases[] = {
+        {{L"ALL", L""}, {a, b, c}},
+        {{L"all", L"ALL", L""}, {a, b, c}},  // nothing twice
+        {{L"W -1,-1 2,2", L""}, {a}},
+        {{L"C 4,4 5.5,5.5", L""}, {b}},
+        {{L"W 4,4 5.5,5.5", L""}, {}},
+        {{L"#" + c.handle().toString(), L"W -1,-1 2,2", L""}, {c, a}},
+        {{L"nonsense", L"W -1,-1 7,7", L""}, {a, b}},
+    };
+    for (const Case& k : cases) {
+        int rc = select(k.answers, ids);
+        if (k.expected.empty()) {
+            EXPECT_EQ(rc, RTERROR);
+        } else {
+            EXPECT_EQ(rc, RTNORM);
+            EXPECT_EQ(ids, k.expected) << m_output.toUtf8();
+        }
+    }
+}
+
+TEST_F(SelectionTest, ACancelSelectsNothing) {
+    std::vector<KxDbObjectId> ids;
+    EXPECT_EQ(select({L"ALL", L"^C"}, ids), RTCAN);
+}
+
+TEST_F(SelectionTest, ObjectsOnLockedLayersAreRefused) {
+    KxDbObjectId locked;
+    {
+        KxDbObjectPointer<KxDbLayerTable> table(db.layerTableId(), KxDb::kForWrite);
+        auto* rec = new KxDbLayerTableRecord;
+        rec->setName(L"LOCKED");
+        rec->setIsLocked(true);
+        ASSERT_EQ(table->add(locked, rec), Kxen::eOk);
+        if (rec->isWriteEnabled()) rec->close();
+    }
+    {
+        KxDbObjectPointer<KxDbEntity> e(b, KxDb::kForWrite);
+        e->setLayer(locked);
+    }
+    std::vector<KxDbObjectId> ids;
+    EXPECT_EQ(select({L"ALL", L""}, ids), RTNORM);
+    EXPECT_EQ(ids, (std::vector<KxDbObjectId>{a, c}));
+    EXPECT_NE(m_output.find(L"locked"), KxString::npos) << m_output.toUtf8();
+    EXPECT_EQ(select({L"ALL", L""}, ids, L""), RTNORM);
+    EXPECT_EQ(ids.size(), 3u) << "without :L locked layers are selectable";
+}
+
+TEST_F(SelectionTest, SetsAreBuiltAddedToAndFreed) {
+    kx_name none = {0, 0}, ss = {0, 0}, ename = {0, 0}, same = {0, 0};
+    ASSERT_EQ(kxedSSAdd(nullptr, none, ss), RTNORM);
+    int32_t n = -1;
+    EXPECT_EQ(kxedSSLength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(kxdbGetAdsName(ename, a), Kxen::eOk);
+    EXPECT_EQ(kxedSSAdd(ename, ss, same), RTNORM);
+    EXPECT_EQ(kxedSSAdd(ename, ss, same), RTNORM);
+    EXPECT_EQ(same[0], ss[0]);
+    EXPECT_EQ(kxedSSLength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 1);
+    kx_name out;
+    EXPECT_EQ(kxedSSName(ss, 1, out), RTERROR);
+    EXPECT_EQ(kxedSSName(ss, 0, out), RTNORM);
+    EXPECT_TRUE(kxdbNameEqual(out, ename));
+    EXPECT_EQ(kxedSSFree(ss), RTNORM);
+    EXPECT_EQ(kxedSSFree(ss), RTERROR);
+    EXPECT_EQ(kxedSSLength(ss, &n), RTERROR);
+    EXPECT_EQ(kxedSSLength(ename, &n), RTERROR) << "an entity name is not a set";
+}
