@@ -81,7 +81,10 @@ std::unique_ptr<KxDbDatabase> makeDrawing(size_t n, unsigned seed) {
             int m = 3 + static_cast<int>(rng() % 3);
             for (int k = 0; k < m; ++k) {
                 v.push_back({KxGePoint2d(x, y), (rng() % 4 == 0) ? 0.5 : 0.0, 0, 0});
-                if (rng() % 2) x += 1 + grid(5); else y += 1 + grid(5);
+                if (rng() % 2)
+                    x += 1 + grid(5);
+                else
+                    y += 1 + grid(5);
             }
             pl->setVertices(std::move(v));
             add(pl);
@@ -183,13 +186,13 @@ int main(int argc, char** argv) {
         size_t before = 0, after = 0;
         double ok = overkillMs(*engine, n, 42, deleted, combined, before, after);
         double sort = sortFloorMs(n, 42);
-        std::printf("%10zu %12.1f %12.1f %8.2f %10u %10u %9zu %9zu\n", n, ok, sort, ok / sort, deleted, combined,
-                    before, after);
+        std::printf("%10zu %12.1f %12.1f %8.2f %10u %10u %9zu %9zu\n", n, ok, sort, ok / sort, deleted,
+                    combined, before, after);
         if (prevN) {
             double nlogn = (static_cast<double>(n) * std::log2(static_cast<double>(n))) /
                            (static_cast<double>(prevN) * std::log2(static_cast<double>(prevN)));
-            std::printf("           growth x%zu: overkill %.2f, sort %.2f, n log n %.2f\n", n / prevN, ok / prevOk,
-                        sort / prevSort, nlogn);
+            std::printf("           growth x%zu: overkill %.2f, sort %.2f, n log n %.2f\n", n / prevN,
+                        ok / prevOk, sort / prevSort, nlogn);
         }
         prevOk = ok;
         prevSort = sort;

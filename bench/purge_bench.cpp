@@ -4,11 +4,11 @@
 // block count, so the two runs show how the purge grows.
 //
 // The drawing is written as DXF first; "open" is reading that file, "purge" the whole command of
-// the module (KxPurge.crx, loaded from beside this program), output captured. Usage:
+// the module (KxPurge.crx, loaded from beside this program as the shell loads it), output captured. Usage:
 // purge_bench [max blocks]
-#include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,28 +21,24 @@
 #include "db/KxDbHostApplicationServices.h"
 #include "dxf/KxDxfFile.h"
 #include "ed/KxEdCommandLine.h"
+#include "ed/KxEdCommandStack.h"
 #include "ed/KxEdOutput.h"
 #include "ed/KxSettings.h"
+#include "rx/KxRxDynamicLinker.h"
 
 namespace {
-std::string exeDir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, static_cast<size_t>(n));
-    return p.substr(0, p.rfind('/'));
-}
-
 using Handler = void (*)();
 
+// Loads the module as the shell does and finds its -PURGE command.
 Handler loadPurgeCommand() {
-    std::string path = exeDir() + "/KxPurge.crx";
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (!lib) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    KxRxDynamicLinker* linker = kxrxDynamicLinker();
+    if (!linker->loadModule(L"KxPurge.crx")) {
+        std::fprintf(stderr, "cannot load KxPurge.crx: %s\n", linker->lastError().toUtf8().c_str());
         return nullptr;
     }
-    return reinterpret_cast<Handler>(dlsym(lib, "purge_commandLine"));
+    KxEdCommand* cmd = kxedCommandStack()->lookupGlobalCmd(L"-PURGE");
+    if (!cmd) std::fprintf(stderr, "KxPurge.crx has no -PURGE command\n");
+    return cmd ? cmd->functionAddr() : nullptr;
 }
 
 template <typename Table, typename Record>
@@ -81,7 +77,8 @@ void buildDrawing(KxDbDatabase& db, const Sizes& n) {
     auto linetypes = addRecords<KxDbLinetypeTable, KxDbLinetypeTableRecord>(db, L"Ltype", n.linetypes);
     auto styles = addRecords<KxDbTextStyleTable, KxDbTextStyleTableRecord>(db, L"Style", n.styles);
     auto blocks = addRecords<KxDbBlockTable, KxDbBlockTableRecord>(db, L"Block", n.blocks);
-    const int tenthL = n.layers / 10, tenthT = n.linetypes / 10, tenthS = n.styles / 10;
+    const int tenthL = std::max(1, n.layers / 10), tenthT = std::max(1, n.linetypes / 10);
+    const int tenthS = std::max(1, n.styles / 10);
     const int unusedFrom = n.blocks - n.blocks / 3;  // the last third: chains top > mid > bottom
     for (int i = 0; i < n.blocks; ++i) {
         bool used = i < unusedFrom;
@@ -166,7 +163,7 @@ int main(int argc, char** argv) {
                 "purge s", "ratio", "objects", "left");
     std::vector<Figures> runs;
     for (int blocks = maxBlocks / 10; blocks <= maxBlocks; blocks *= 10) {
-        Sizes n{blocks, blocks / 10, blocks / 100, blocks / 100};
+        Sizes n{blocks, std::max(20, blocks / 10), std::max(20, blocks / 100), std::max(20, blocks / 100)};
         Figures f;
         if (!runOnce(purge, n, dir, f)) return 1;
         std::printf("%9d %8d %7d %7d | %9.3f %9.3f %6.2f | %9zu %9zu\n", n.blocks, n.layers, n.linetypes,

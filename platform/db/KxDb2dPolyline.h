@@ -58,6 +58,9 @@ class KXHOST_API KxDb2dVertex : public KxDbVertex {
     KxDb2dVertex(const KxGePoint3d& position, double bulge = 0, double startWidth = 0, double endWidth = 0);
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d position() const { return m_position; }  // in the polyline's coordinate system
     Kxen::ErrorStatus setPosition(const KxGePoint3d& p);
@@ -79,6 +82,9 @@ class KXHOST_API KxDb3dPolylineVertex : public KxDbVertex {
     explicit KxDb3dPolylineVertex(const KxGePoint3d& position);
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d position() const { return m_position; }
     Kxen::ErrorStatus setPosition(const KxGePoint3d& p);

@@ -50,6 +50,10 @@ class KXHOST_API KxDbBlockReference : public KxDbEntity {
     ~KxDbBlockReference() override;
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               m_attributes.capacity() * sizeof(KxDbObjectId);
+    }
 
     KxDbObjectId blockTableRecord() const { return m_block; }
     Kxen::ErrorStatus setBlockTableRecord(KxDbObjectId block);

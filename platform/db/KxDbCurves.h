@@ -9,6 +9,9 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     KxDbLine(const KxGePoint3d& start, const KxGePoint3d& end) : m_start(start), m_end(end) {}
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d startPoint() const { return m_start; }
     KxGePoint3d endPoint() const { return m_end; }
@@ -43,6 +46,9 @@ class KXHOST_API KxDbCircle : public KxDbCurve {
     KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius);
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d center() const;  // world coordinates
     Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
@@ -83,6 +89,9 @@ class KXHOST_API KxDbArc : public KxDbCurve {
             double endAngle);
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d center() const;  // world coordinates
     Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
@@ -128,6 +137,9 @@ class KXHOST_API KxDbPoint : public KxDbEntity {
     explicit KxDbPoint(const KxGePoint3d& p) : m_position(p) {}
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxGePoint3d position() const { return m_position; }
     Kxen::ErrorStatus setPosition(const KxGePoint3d& p);

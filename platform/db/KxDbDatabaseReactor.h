@@ -6,7 +6,7 @@ class KxDbObject;
 
 // Notifications of one database's changes.
 class KXHOST_API KxDbDatabaseReactor : public KxRxObject {
-public:
+  public:
     virtual void objectAppended(const KxDbDatabase* db, const KxDbObject* obj) {}
     virtual void objectModified(const KxDbDatabase* db, const KxDbObject* obj) {}
     // pErased true for an erase, false for an un-erase.

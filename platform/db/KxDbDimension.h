@@ -8,6 +8,9 @@ class KXHOST_API KxDbDimension : public KxDbEntity {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     KxDbObjectId dimBlockId() const { return m_block; }
     Kxen::ErrorStatus setDimBlockId(KxDbObjectId block);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/KxDbEntityDataDetail.h"
+#include "db/KxDbRawObject.h"
 
 using kxdb_entdata::objectIn;
 using kxdb_entdata::recordName;
@@ -141,8 +142,10 @@ void addTags(ListBuilder& out, const KxDbDatabase* db, const KxDbDxfTags& tags) 
         } else if (t.isId()) {
             if (kind == KxResBufValueKind::Name)
                 out.name(t.code, t.asId());
-            else
+            else if (t.code == 1005)
                 out.text(t.code, t.asId().handle().toString().c_str());
+            else  // a group that names a record (the layer of an object kept as tags)
+                out.text(t.code, recordName(objectIn(db, t.asId())).c_str());
         } else if (t.isString()) {
             if (kind == KxResBufValueKind::Binary)
                 addBinary(out, t.code, t.asString());
@@ -262,7 +265,8 @@ KxResBuf* entGet(const kx_name ent, const KxResBuf* apps) {
     if (!obj) return nullptr;
     ListBuilder out;
     out.name(-1, obj->objectId());
-    out.text(0, kxdb_entdata::dxfNameOf(obj));
+    const KxDbRawTags* raw = kxdbRawTags(obj);
+    out.text(0, raw ? KxString::fromUtf8(raw->dxfName()).c_str() : kxdb_entdata::dxfNameOf(obj));
     if (!obj->ownerId().isNull()) out.name(330, obj->ownerId());
     out.text(5, obj->handle().toString().c_str());
 
@@ -281,6 +285,8 @@ KxResBuf* entGet(const kx_name ent, const KxResBuf* apps) {
             }
         }
     }
+    // An object of a class the host does not model lists the groups it was read with.
+    if (raw) addTags(out, obj->database(), raw->tags());
     std::vector<KxDbObjectId> owned;
     if (kxdb_entdata::isEntity(obj)) {
         obj->getOwnedObjects(owned);

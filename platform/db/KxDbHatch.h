@@ -8,6 +8,9 @@ class KXHOST_API KxDbHatch : public KxDbEntity {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     bool associative() const { return m_associative != 0; }
     Kxen::ErrorStatus setAssociative(bool on);

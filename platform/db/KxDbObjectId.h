@@ -11,7 +11,7 @@ class KxRxClass;
 
 // An object's handle: unique within its database, written in hexadecimal in DXF.
 class KXHOST_API KxDbHandle {
-public:
+  public:
     constexpr KxDbHandle() = default;
     constexpr KxDbHandle(uint64_t v) : m_value(v) {}
     constexpr uint64_t value() const { return m_value; }
@@ -21,7 +21,7 @@ public:
     // Parses hexadecimal; false on anything else (empty, non-hex digits, overflow).
     static bool fromString(std::wstring_view text, KxDbHandle& out);
 
-private:
+  private:
     uint64_t m_value = 0;
 };
 
@@ -35,7 +35,7 @@ struct KxDbStub {
 };
 
 class KXHOST_API KxDbObjectId {
-public:
+  public:
     constexpr KxDbObjectId() = default;
     explicit constexpr KxDbObjectId(KxDbStub* stub) : m_stub(stub) {}
     static const KxDbObjectId kNull;
@@ -56,7 +56,7 @@ public:
     bool operator<(const KxDbObjectId& o) const { return m_stub < o.m_stub; }
     bool operator>(const KxDbObjectId& o) const { return m_stub > o.m_stub; }
 
-private:
+  private:
     KxDbStub* m_stub = nullptr;
 };
 

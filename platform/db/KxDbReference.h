@@ -19,10 +19,14 @@ constexpr int kHardOwnershipId = 83;
 // Graph edge type of a reference kind.
 inline int kxdbRefTypeCode(KxDbIdRefType t) {
     switch (t) {
-        case kSoftPointerRef: return kSoftPointerId;
-        case kHardPointerRef: return kHardPointerId;
-        case kSoftOwnershipRef: return kSoftOwnershipId;
-        case kHardOwnershipRef: return kHardOwnershipId;
+        case kSoftPointerRef:
+            return kSoftPointerId;
+        case kHardPointerRef:
+            return kHardPointerId;
+        case kSoftOwnershipRef:
+            return kSoftOwnershipId;
+        case kHardOwnershipRef:
+            return kHardOwnershipId;
     }
     return kSoftPointerId;
 }

@@ -17,12 +17,12 @@ constexpr int kxdbAnyRefType = -1;
 // Node 0 is the header node: it stands for the database header, whose current objects (layer,
 // linetype, styles, ...) it holds by hard pointers. The other nodes are the live objects in the
 // order the database created them; an object is live when neither it nor any object that owns it
-// is erased (the vertices of an erased polyline are gone with it). An edge goes from the referring object to the object it refers
-// to and carries the reference kind (kHardPointerId, kSoftPointerId, kSoftOwnershipId,
-// kHardOwnershipId); a container holds its members by ownership. One object refers to another at
-// most once per kind. References to erased objects, to objects of other databases and to
-// null or unloaded ids are not part of the graph; an object's link back to its owner is not a
-// reference (the owner's ownership edge stands for it).
+// is erased (the vertices of an erased polyline are gone with it). An edge goes from the referring
+// object to the object it refers to and carries the reference kind (kHardPointerId,
+// kSoftPointerId, kSoftOwnershipId, kHardOwnershipId); a container holds its members by
+// ownership. One object refers to another at most once per kind. References to erased objects, to
+// objects of other databases and to null or unloaded ids are not part of the graph; an object's
+// link back to its owner is not a reference (the owner's ownership edge stands for it).
 //
 // The hard relation graph has the same nodes and only the hard edges: hard pointers and hard
 // ownership, the references that keep their target alive.

@@ -118,6 +118,10 @@ class KXHOST_API KxDbLayerTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
+               m_name.capacity() * sizeof(wchar_t);
+    }
 
     bool isOff() const { return m_color < 0; }
     void setIsOff(bool off);
@@ -161,6 +165,10 @@ class KXHOST_API KxDbLinetypeTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
+               m_name.capacity() * sizeof(wchar_t);
+    }
 
     KxString comments() const { return m_description; }
     void setComments(const wchar_t* text);
@@ -183,6 +191,10 @@ class KXHOST_API KxDbTextStyleTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
+               m_name.capacity() * sizeof(wchar_t);
+    }
 
     bool isShapeFile() const { return (m_flags & 1) != 0; }
     void setIsShapeFile(bool shape);
@@ -217,6 +229,10 @@ class KXHOST_API KxDbDimStyleTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
+               m_name.capacity() * sizeof(wchar_t);
+    }
 
     KxDbObjectId dimtxsty() const { return m_textStyle; }
     void setDimtxsty(KxDbObjectId id);

@@ -9,6 +9,10 @@ class KXHOST_API KxDbText : public KxDbEntity {
     KxDbText(const KxGePoint3d& position, const wchar_t* text, double height = 2.5);
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               m_text.capacity() * sizeof(wchar_t);
+    }
 
     KxString textString() const { return m_text; }
     Kxen::ErrorStatus setTextString(const wchar_t* text);
@@ -60,6 +64,10 @@ class KXHOST_API KxDbAttribute : public KxDbText {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               (m_text.capacity() + m_tag.capacity()) * sizeof(wchar_t);
+    }
 
     KxString tag() const { return m_tag; }
     Kxen::ErrorStatus setTag(const wchar_t* tag);
@@ -100,6 +108,10 @@ class KXHOST_API KxDbMText : public KxDbEntity {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               m_text.capacity() * sizeof(wchar_t);
+    }
 
     // The text with its formatting codes.
     KxString contents() const { return m_text; }

@@ -10,6 +10,10 @@ class KXHOST_API KxDbViewport : public KxDbEntity {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               m_frozenLayers.capacity() * sizeof(KxDbObjectId);
+    }
 
     KxGePoint3d centerPoint() const { return m_center; }
     Kxen::ErrorStatus setCenterPoint(const KxGePoint3d& p);

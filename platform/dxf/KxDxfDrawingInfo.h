@@ -38,6 +38,9 @@ struct KXHOST_API KxDxfDrawingInfo {
     std::vector<KxDbObjectId> objects;  // the OBJECTS section in file order
     KxDbObjectId blockRecordTable, modelSpace, paperSpace;
     bool syntheticBlockRecords = false;  // made up for an R12 file, which has none
+    // R12 files may leave objects without handles; such objects (and the ones made up for the file)
+    // are written without one again, so that other readers number them as before.
+    std::unordered_set<KxDbStub*> withoutHandle;
 
     const KxDxfHeaderVar* headerVar(std::string_view name) const;
 };

@@ -420,8 +420,14 @@ void KxDxfReader::readObjects() {
 
 // ---- objects ----
 
-KxDbObject* KxDxfReader::createObject(const std::string& type) {
+KxDbObject* KxDxfReader::createObject(const std::string& type, KxDbObjectId container) {
     KxRxClass* cls = nullptr;
+    if (type == "POLYLINE") {
+        // Polygon and polyface meshes are kept whole, and so are their vertices.
+        for (const KxDxfToken& t : m_rec)
+            if (t.code == 70 && (intOf(t) & (16 | 64))) return nullptr;
+    }
+    if (type == "VERTEX" && container.stub() && kxdbRawTags(container.stub()->object)) return nullptr;
     if (type == "TABLE" || type == "POLYLINE" || type == "VERTEX") {
         // Types that stand for several classes: the groups tell which.
         KxDbDxfTags hints;
@@ -474,7 +480,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     KxDbObjectId owner = ownerAt != SIZE_MAX ? idOf(m_rec[ownerAt]) : KxDbObjectId();
 
     const bool entity = place == Place::Entity || place == Place::BlockBegin || place == Place::BlockEnd;
-    std::unique_ptr<KxDbObject> made(createObject(m_type));
+    std::unique_ptr<KxDbObject> made(createObject(m_type, container));
     if (made && !made->dxfClass()) made.reset();
     if (made) {
         fillFields(made.get(), made->dxfClass(), 0, xdataAt, handleAt, ownerAt);
@@ -689,8 +695,11 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
         if (field) {
             matched[static_cast<size_t>(fieldSec)][fieldIdx] = true;
+            // Kept groups go after the furthest field read so far, so they never come before a field
+            // the file had before them.
+            if (cur != fieldSec) lastField = 0xFFFF;
             cur = fieldSec;
-            lastField = static_cast<uint16_t>(fieldIdx);
+            if (lastField == 0xFFFF || fieldIdx > lastField) lastField = static_cast<uint16_t>(fieldIdx);
             KxDbDxfValue v;
             switch (field->type) {
                 case KxDbDxfType::Int16:
@@ -721,7 +730,8 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     v.id = idOf(t);
                     break;
                 case KxDbDxfType::NameRef:
-                    m_pendingNames.push_back({obj, field, std::string(textOf(t))});
+                    m_pendingNames.push_back({obj, field, std::string(textOf(t)), static_cast<uint16_t>(fieldSec),
+                                              static_cast<uint16_t>(fieldIdx)});
                     continue;
                 case KxDbDxfType::Custom:
                     break;
@@ -764,9 +774,11 @@ void KxDxfReader::finish() {
     for (PendingName& p : m_pendingNames) {
         KxDbDxfValue v;
         v.id = lookupName(p.field->nameTable, p.name);
-        if (v.id.isNull() && !p.name.empty())
-            warnOnce(m_warnedName, "references by name to records that do not exist were dropped (first: \"" +
-                                       p.name + "\")");
+        if (v.id.isNull()) {
+            // A name of no record: kept as it stood, in the field's place.
+            p.obj->extra().keptTags.push_back({p.section, p.fieldIndex, KxDbDxfTag(p.field->code, p.name)});
+            continue;
+        }
         p.field->set(p.obj, v);
     }
     // Kept objects: the groups that name a record become that record's id where it exists.

@@ -42,7 +42,7 @@ class KxDxfReader {
 
     KxDbObjectId syntheticRecord(const std::string& name);
     KxDbObjectId build(Place place, KxDbObjectId container);
-    KxDbObject* createObject(const std::string& type);
+    KxDbObject* createObject(const std::string& type, KxDbObjectId container);
     void fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
     void fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t from, size_t to, size_t handleAt,
                     size_t ownerAt);
@@ -81,6 +81,7 @@ class KxDxfReader {
         KxDbObject* obj;
         const KxDbDxfField* field;
         std::string name;
+        uint16_t section, fieldIndex;
     };
     std::vector<PendingName> m_pendingNames;
     std::vector<KxDbRawTags*> m_rawWithNames;

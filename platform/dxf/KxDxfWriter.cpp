@@ -233,7 +233,7 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
             if (!m_r12 && sec.marker) text(100, kxutWideToUtf8(sec.marker));
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
-                field(obj, sec.fields[f], dictionary);
+                field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
                 keptTags(obj, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
             }
         }
@@ -242,7 +242,8 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     xdata(obj);
 }
 
-void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary) {
+void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
+                        uint16_t index) {
     if (m_r12 && (f.flags & kDxfR2000Plus)) return;
     if (!m_r12 && (f.flags & kDxfR12Only)) return;
     const bool always = f.flags & kDxfAlwaysWrite;
@@ -293,7 +294,16 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
             if (always || live(v.id)) pointer(f.code, v.id);
             break;
         case KxDbDxfType::NameRef:
-            if (always || live(v.id)) nameOf(f.code, v.id);
+            if (live(v.id)) {
+                nameOf(f.code, v.id);
+            } else if (always) {
+                // A name the file had for a record it lacks is kept right after this field.
+                const KxDbObjectExtra* x = obj->extraIfAny();
+                bool kept = x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
+                                return k.section == section && k.afterField == index && k.tag.code == f.code;
+                            });
+                if (!kept) nameOf(f.code, v.id);
+            }
             break;
         case KxDbDxfType::Custom:
             break;

@@ -31,7 +31,7 @@ class KxDxfWriter {
     void entityWithOwned(const KxDbObject* obj);
     void rawObject(const KxDbObject* obj, const KxDbRawTags* raw);
     void fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls);
-    void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary);
+    void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section, uint16_t index);
     void xdata(const KxDbObject* obj);
     void keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField);
 

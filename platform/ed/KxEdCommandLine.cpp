@@ -64,6 +64,7 @@ const KxString& kxedLastPrompt() {
 
 void kxedReadReplyPromptOnly(const KxString& prompt) {
     lastPrompt() = prompt;
+    kxedEndOutputLine();  // a prompt always starts its own line
     kxedWriteOutput(prompt);
 }
 
@@ -73,10 +74,7 @@ bool KxEdCommandProcessor::readLine(KxString& line) {
 
 KxEdReply kxedReadReply(const KxString& prompt) {
     KxEdCommandProcessor& proc = KxEdCommandProcessor::instance();
-    if (!prompt.empty()) {
-        lastPrompt() = prompt;
-        kxedWriteOutput(prompt);
-    }
+    if (!prompt.empty()) kxedReadReplyPromptOnly(prompt);
     kxedFlushOutput();
     KxEdReply reply;
     bool interactive = proc.input() && proc.input()->interactive();

@@ -1,16 +1,15 @@
 #include "COverkillEngine.h"
 
 #include <algorithm>
-
-#include "OverkillGroups.h"
 #include <climits>
 
-#include "ed/KxEdProgressMeter.h"
+#include "OverkillGroups.h"
 #include "OverkillText.h"
 #include "OverkillTolerance.h"
 #include "db/KxDbDatabase.h"
 #include "db/overkill/KxDbDisplayBatch.h"
 #include "ed/KxEdOutput.h"
+#include "ed/KxEdProgressMeter.h"
 
 namespace {
 constexpr unsigned kDeletedResultText = 62336;

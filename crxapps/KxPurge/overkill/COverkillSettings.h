@@ -5,7 +5,7 @@ class COverkillEngine;
 // Holds the overkill options for as long as the module is loaded: constructing it reads them from
 // the user profile into the engine, destroying it writes them back.
 class COverkillSettings {
-public:
+  public:
     explicit COverkillSettings(COverkillEngine* engine = nullptr);  // null: the global engine
     ~COverkillSettings();
     COverkillSettings(const COverkillSettings&) = delete;
@@ -13,6 +13,6 @@ public:
 
     COverkillEngine* engine() const { return m_engine; }
 
-private:
+  private:
     COverkillEngine* m_engine;
 };

@@ -45,7 +45,8 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
     } else if (combine && KxDbArc::cast(ent.object())) {
         const KxDbArc* arc = KxDbArc::cast(ent.object());
         r = newRecord();
-        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(), arc->endAngle(), step);
+        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
+                            arc->endAngle(), step);
         arcRecords.push_back(r);
     } else if (combine && KxDbCircle::cast(ent.object())) {
         const KxDbCircle* circle = KxDbCircle::cast(ent.object());

@@ -40,14 +40,15 @@ void overkill_commandLine() {
     bool endToEnd = engine.combineEndToEnd;
     bool associativity = engine.maintainAssociativities;
     KxString ignoreText = ignoreMaskText(mask);
-    KxString optimizeWord = yesNoWord(optimize), partialWord = yesNoWord(partial), endWord = yesNoWord(endToEnd);
+    KxString optimizeWord = yesNoWord(optimize), partialWord = yesNoWord(partial),
+             endWord = yesNoWord(endToEnd);
     const KxString status = overkillText(kStatusLine);
     const KxString prompt = overkillText(kMainPrompt);
     const KxString keywords = kxutFormat(L"%s _ %s", overkillText(kMainKeywords).c_str(), kMainGlobal);
 
     for (;;) {
-        kxutPrintf(status.c_str(), engine.tolerance, ignoreText.c_str(), optimizeWord.c_str(), partialWord.c_str(),
-                   endWord.c_str());
+        kxutPrintf(status.c_str(), engine.tolerance, ignoreText.c_str(), optimizeWord.c_str(),
+                   partialWord.c_str(), endWord.c_str());
         kxedInitGet(0, keywords.c_str());
         KxString answer;
         int rc = kxedGetKword(prompt.c_str(), answer);

@@ -12,14 +12,21 @@ namespace {
 constexpr struct {
     uint32_t bit;
     int16_t code;
-} kPropertyCodes[] = {{1, 62}, {2, 8}, {4, 6}, {8, 48}, {16, 370}, {32, 39}, {64, 440}, {128, 390}, {256, 347}};
+} kPropertyCodes[] = {{1, 62},  {2, 8},    {4, 6},     {8, 48},   {16, 370},
+                      {32, 39}, {64, 440}, {128, 390}, {256, 347}};
 
-constexpr int16_t kAllCompareCodes[] = {0,  1,  2,  3,  6,  7,  8,  10, 11,  12,  13,  14,  39,  40,
+constexpr int16_t kAllCompareCodes[] = {0,  1,  2,  3,  6,  7,  8,  10, 11,  12,  13,  14,  39, 40,
                                         41, 42, 43, 48, 50, 51, 62, 70, 210, 347, 370, 390, 440};
 
-bool isTextCode(int c) { return (c >= 0 && c <= 3) || (c >= 6 && c <= 8); }
-bool isPointCode(int c) { return (c >= 10 && c <= 14) || c == 210; }
-bool isNameCode(int c) { return c == 347 || c == 390; }
+bool isTextCode(int c) {
+    return (c >= 0 && c <= 3) || (c >= 6 && c <= 8);
+}
+bool isPointCode(int c) {
+    return (c >= 10 && c <= 14) || c == 210;
+}
+bool isNameCode(int c) {
+    return c == 347 || c == 390;
+}
 
 // Releases a result-buffer list on every path.
 struct RbList {
@@ -42,15 +49,24 @@ void appendItem(const KxResBuf* rb, const std::vector<int16_t>& codes, double to
         case KxResBufValueKind::Point:
             for (int k = 0; k < 3; ++k) item.v[k] = rb->resval.rpoint[k];
             break;
-        case KxResBufValueKind::Real: item.v[0] = rb->resval.rreal; break;
-        case KxResBufValueKind::Short: item.v[0] = rb->resval.rint; break;
-        case KxResBufValueKind::Long: item.v[0] = rb->resval.rlong; break;
-        case KxResBufValueKind::Long64: item.v[0] = static_cast<double>(rb->resval.rlong64); break;
+        case KxResBufValueKind::Real:
+            item.v[0] = rb->resval.rreal;
+            break;
+        case KxResBufValueKind::Short:
+            item.v[0] = rb->resval.rint;
+            break;
+        case KxResBufValueKind::Long:
+            item.v[0] = rb->resval.rlong;
+            break;
+        case KxResBufValueKind::Long64:
+            item.v[0] = static_cast<double>(rb->resval.rlong64);
+            break;
         case KxResBufValueKind::Name:
             item.name[0] = rb->resval.rlname[0];
             item.name[1] = rb->resval.rlname[1];
             break;
-        default: break;
+        default:
+            break;
     }
     if (isPointCode(code)) {
         double step = code == 210 ? overkill::kDirectionStep : tol;
@@ -104,8 +120,8 @@ std::vector<int16_t> overkillCompareCodes(uint32_t ignoreMask) {
     return codes;  // sorted: the table is in ascending order
 }
 
-bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, double tolerance, double fullTurn,
-                          OverkillDataList& out) {
+bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, double tolerance,
+                          double fullTurn, OverkillDataList& out) {
     out.clear();
     RbList list;
     list.head = kxdbEntGet(ent);
@@ -113,7 +129,8 @@ bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, 
     bool dimension = false;
     bool subEntitiesFollow = false;
     for (const KxResBuf* rb = list.head; rb; rb = rb->rbnext) {
-        if (rb->restype == 0 && rb->resval.rstring) dimension = std::wcscmp(rb->resval.rstring, L"DIMENSION") == 0;
+        if (rb->restype == 0 && rb->resval.rstring)
+            dimension = std::wcscmp(rb->resval.rstring, L"DIMENSION") == 0;
         // A dimension's own anonymous block differs between otherwise identical dimensions.
         if (rb->restype == 2 && dimension) continue;
         if (rb->restype == 66 && rb->resval.rint == 1) {

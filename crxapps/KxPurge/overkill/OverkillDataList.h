@@ -9,7 +9,7 @@
 // (sub-entities included) that are among the compare codes, with snapped values.
 struct OverkillDataItem {
     int16_t code = 0;
-    double v[3] = {0, 0, 0};  // reals and points; shorts and integers as reals too
+    double v[3] = {0, 0, 0};   // reals and points; shorts and integers as reals too
     int64_t name[2] = {0, 0};  // referenced objects (material, plot style)
     KxString text;
 };
@@ -26,5 +26,5 @@ std::vector<int16_t> overkillCompareCodes(uint32_t ignoreMask);
 // Builds the compared data of an entity from its entity-data list, with the sub-entities that
 // follow it (vertices, attributes). `tolerance` snaps points and reals (0: not snapped) and
 // `fullTurn` bounds angles. False when the entity's data cannot be read.
-bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, double tolerance, double fullTurn,
-                          OverkillDataList& out);
+bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, double tolerance,
+                          double fullTurn, OverkillDataList& out);

@@ -21,7 +21,8 @@ enum : unsigned {
 };
 
 constexpr uint32_t kAllProperties = 511;
-constexpr const wchar_t* kIgnoreGlobal = L"None All Color LAyer Ltype ltScale LWeight Thickness TRansparency plotSTyle Material";
+constexpr const wchar_t* kIgnoreGlobal =
+    L"None All Color LAyer Ltype ltScale LWeight Thickness TRansparency plotSTyle Material";
 constexpr const wchar_t* kPolylineGlobal = L"wiDth Break Yes No";
 constexpr const wchar_t* kYesNoGlobal = L"Yes No";
 
@@ -66,7 +67,9 @@ KxString ignoreMaskText(uint32_t mask) {
     return out;
 }
 
-KxString yesNoWord(bool flag) { return flag ? words().yes : words().no; }
+KxString yesNoWord(bool flag) {
+    return flag ? words().yes : words().no;
+}
 
 int promptIgnoreProperties(uint32_t& mask) {
     KxString prompt = kxutFormat(overkillText(kIgnorePrompt).c_str(), ignoreMaskText(mask).c_str());
@@ -78,9 +81,9 @@ int promptIgnoreProperties(uint32_t& mask) {
     static const struct {
         const wchar_t* word;
         uint32_t mask;
-    } kMasks[] = {{L"None", 0},        {L"All", kAllProperties}, {L"Color", 1},   {L"LAyer", 2},
-                  {L"Ltype", 4},       {L"ltScale", 8},          {L"LWeight", 16}, {L"Thickness", 32},
-                  {L"TRansparency", 64}, {L"plotSTyle", 128},    {L"Material", 256}};
+    } kMasks[] = {{L"None", 0},          {L"All", kAllProperties}, {L"Color", 1},     {L"LAyer", 2},
+                  {L"Ltype", 4},         {L"ltScale", 8},          {L"LWeight", 16},  {L"Thickness", 32},
+                  {L"TRansparency", 64}, {L"plotSTyle", 128},      {L"Material", 256}};
     for (const auto& m : kMasks)
         if (answer == m.word) mask = m.mask;  // replaces the mask: one property at a time
     return rc;
@@ -122,7 +125,8 @@ int promptPolylineOptions(bool& optimize, bool& ignoreWidths, bool& breakPolylin
         int rc = kxedGetKword(prompt.c_str(), answer);
         if (rc == RTCAN) return rc;
         if (rc == RTNORM && (answer == L"wiDth" || answer == L"Break")) {
-            int sub = answer == L"wiDth" ? promptYesNo(kWidthPrompt, ignoreWidths) : promptYesNo(kBreakPrompt, breakPolylines);
+            int sub = answer == L"wiDth" ? promptYesNo(kWidthPrompt, ignoreWidths)
+                                         : promptYesNo(kBreakPrompt, breakPolylines);
             if (sub == RTCAN) return sub;
             continue;
         }

@@ -29,7 +29,8 @@ bool readReversedData(const KxDbCurve& curve, const std::vector<int16_t>& codes,
     overkill::closeIfOpen(copy);
     owner.close();
     kx_name name = {0, 0};
-    bool ok = kxdbGetAdsName(name, copyId) == Kxen::eOk && overkillReadDataList(name, codes, tol, fullTurn, out);
+    bool ok =
+        kxdbGetAdsName(name, copyId) == Kxen::eOk && overkillReadDataList(name, codes, tol, fullTurn, out);
     if (KxDbObjectPointer<KxDbObject> c(copyId, KxDb::kForWrite); c) c->erase();
     erasedIds.append(copyId);
     return ok;
@@ -59,10 +60,11 @@ void COverkillEngine::removeGenericDuplicates() {
                     r.state = kRemoved;
                     erasedIds.append(r.id);
                     ++deletedCount;
+                    continue;
                 }
-                continue;
+            } else {
+                seen.insert(std::move(data));
             }
-            seen.insert(std::move(data));
             KxDbObjectPointer<KxDbCurve> curve(r.id, KxDb::kForRead);
             if (!curve) continue;
             OverkillDataList reversed;

@@ -13,13 +13,16 @@ inline bool lessNum(double a, double b) {
 }
 }  // namespace
 
-void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int k, bool split) {
+void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int k,
+                  bool split) {
     std::vector<OVERKILLGROUP> runs;
     for (const OVERKILLGROUP& g : groups) {
         if (g.first + g.count > records.size()) continue;
         auto b = records.begin() + static_cast<ptrdiff_t>(g.first);
         auto e = b + static_cast<ptrdiff_t>(g.count);
-        std::sort(b, e, [k](const OVERKILLRECORD* x, const OVERKILLRECORD* y) { return lessNum(x->key[k], y->key[k]); });
+        std::sort(b, e, [k](const OVERKILLRECORD* x, const OVERKILLRECORD* y) {
+            return lessNum(x->key[k], y->key[k]);
+        });
         if (!split) continue;
         uint64_t i = g.first, end = g.first + g.count;
         while (i < end) {
@@ -37,11 +40,12 @@ void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vect
     for (const OVERKILLGROUP& g : groups) {
         if (g.first + g.count > records.size()) continue;
         auto b = records.begin() + static_cast<ptrdiff_t>(g.first);
-        std::sort(b, b + static_cast<ptrdiff_t>(g.count), [](const OVERKILLRECORD* x, const OVERKILLRECORD* y) {
-            if (x->start != y->start) return lessNum(x->start, y->start);
-            if (x->end != y->end) return lessNum(x->end, y->end);
-            return lessNum(x->priority, y->priority);
-        });
+        std::sort(b, b + static_cast<ptrdiff_t>(g.count),
+                  [](const OVERKILLRECORD* x, const OVERKILLRECORD* y) {
+                      if (x->start != y->start) return lessNum(x->start, y->start);
+                      if (x->end != y->end) return lessNum(x->end, y->end);
+                      return lessNum(x->priority, y->priority);
+                  });
     }
 }
 
@@ -50,7 +54,9 @@ void sortGroupsByPriority(std::vector<OVERKILLRECORD*>& records, const std::vect
         if (g.first + g.count > records.size()) continue;
         auto b = records.begin() + static_cast<ptrdiff_t>(g.first);
         std::sort(b, b + static_cast<ptrdiff_t>(g.count),
-                  [](const OVERKILLRECORD* x, const OVERKILLRECORD* y) { return lessNum(x->priority, y->priority); });
+                  [](const OVERKILLRECORD* x, const OVERKILLRECORD* y) {
+                      return lessNum(x->priority, y->priority);
+                  });
     }
 }
 }  // namespace overkill

@@ -80,7 +80,8 @@ bool appendCircle(const KxDbArc& arc, const KxDbEntity& propsFrom, double thickn
 }
 }  // namespace
 
-bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J, std::vector<OVERKILLRECORD*>& records) {
+bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
+                                  std::vector<OVERKILLRECORD*>& records) {
     if (isCircleRecord(I) || isCircleRecord(J)) return true;
     double span = J.end - I.start;
     if (span < fullTurn) {

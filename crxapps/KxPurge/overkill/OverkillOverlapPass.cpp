@@ -46,7 +46,8 @@ void COverkillEngine::scanRecord(std::vector<OVERKILLRECORD*>& records, uint64_t
         if (J.start == I.end && !combineEndToEnd) break;
         bool sameExtent = I.start == J.start && I.end == J.end && !I.segment && !J.segment;
         if (I.end > J.start && !combinePartialOverlaps && !sameExtent) continue;
-        bool joinable = I.id == J.id && std::abs(static_cast<int64_t>(I.segmentIndex) - J.segmentIndex) == 1 &&
+        bool joinable = I.id == J.id &&
+                        std::abs(static_cast<int64_t>(I.segmentIndex) - J.segmentIndex) == 1 &&
                         I.end == J.start && I.reversed == J.reversed;
         if (J.end <= I.end) {
             absorb(I, J, joinable, sameExtent);

@@ -14,7 +14,7 @@ struct Plane {
     explicit Plane(const KxGeVector3d& normal) {
         n = normal.normal();
         KxGeVector3d ref = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? KxGeVector3d(0, 1, 0)
-                                                                                      : KxGeVector3d(0, 0, 1);
+                                                                                    : KxGeVector3d(0, 0, 1);
         ax = ref.crossProduct(n).normal();
         ay = n.crossProduct(ax).normal();
     }
@@ -26,7 +26,9 @@ struct Plane {
     }
 };
 
-std::vector<KxDbObjectId> liveVertices(const KxDbVertexPolyline& pl) { return pl.vertexIds(false); }
+std::vector<KxDbObjectId> liveVertices(const KxDbVertexPolyline& pl) {
+    return pl.vertexIds(false);
+}
 }  // namespace
 
 bool isOptimizablePolyline(const KxDbEntity& e) {
@@ -62,7 +64,8 @@ Kxen::ErrorStatus readVertex(const KxDbCurve& pl, unsigned k, PolylineVertex& v)
     return Kxen::eOk;
 }
 
-Kxen::ErrorStatus writeVertexData(KxDbCurve& pl, unsigned k, double bulge, double startWidth, double endWidth) {
+Kxen::ErrorStatus writeVertexData(KxDbCurve& pl, unsigned k, double bulge, double startWidth,
+                                  double endWidth) {
     if (auto* lw = KxDbPolyline::cast(&pl)) {
         if (k >= lw->numVerts()) return Kxen::eInvalidIndex;
         Kxen::ErrorStatus es = lw->setBulgeAt(k, bulge);
@@ -96,7 +99,9 @@ Kxen::ErrorStatus removePolylineVertex(KxDbCurve& pl, unsigned k, bool eraseWhen
     return v->erase();
 }
 
-bool polylineClosed(const KxDbCurve& pl) { return pl.isClosed(); }
+bool polylineClosed(const KxDbCurve& pl) {
+    return pl.isClosed();
+}
 
 Kxen::ErrorStatus setPolylineClosed(KxDbCurve& pl, bool closed) {
     if (auto* lw = KxDbPolyline::cast(&pl)) return lw->setClosed(closed);

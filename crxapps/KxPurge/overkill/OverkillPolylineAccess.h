@@ -17,7 +17,8 @@ bool isOptimizablePolyline(const KxDbEntity& e);
 unsigned vertexCount(const KxDbCurve& pl);
 Kxen::ErrorStatus readVertex(const KxDbCurve& pl, unsigned k, PolylineVertex& v);
 // Rewrites the bulge and widths of vertex k (a 3D polyline keeps none).
-Kxen::ErrorStatus writeVertexData(KxDbCurve& pl, unsigned k, double bulge, double startWidth, double endWidth);
+Kxen::ErrorStatus writeVertexData(KxDbCurve& pl, unsigned k, double bulge, double startWidth,
+                                  double endWidth);
 // Removes vertex k (eInvalidIndex past the last one). With eraseWhenTwo and two vertices left the
 // whole polyline is erased instead. The polyline is open for write.
 Kxen::ErrorStatus removePolylineVertex(KxDbCurve& pl, unsigned k, bool eraseWhenTwo);

@@ -44,7 +44,8 @@ KxGePoint3d highPoint(const OVERKILLRECORD& r) {
 
 // Offers line segment R to the run; true when the run absorbs it (R is then dropped). Records of the
 // run that R makes redundant are taken out of `lines` and counted in `combined`.
-bool offerToRun(CollinearRun& run, OVERKILLRECORD& R, std::vector<OVERKILLRECORD*>& lines, uint32_t& combined) {
+bool offerToRun(CollinearRun& run, OVERKILLRECORD& R, std::vector<OVERKILLRECORD*>& lines,
+                uint32_t& combined) {
     if (!run.lowest || !sameDirection(run, R)) {
         run.first = lines.size();
         run.lowest = run.highest = &R;
@@ -96,7 +97,8 @@ void readVertices(const KxDbCurve& pl, std::vector<overkill::PolylineVertex>& ou
     } else if (const KxDbVertexPolyline* vp = KxDbVertexPolyline::cast(&pl)) {
         bool widths = vp->hasBulges();
         for (const KxDbVertexPolyline::VertexData& d : vp->vertexData())
-            out.push_back({d.point, widths ? d.bulge : 0, widths ? d.startWidth : 0, widths ? d.endWidth : 0});
+            out.push_back(
+                {d.point, widths ? d.bulge : 0, widths ? d.startWidth : 0, widths ? d.endWidth : 0});
     }
 }
 }  // namespace
@@ -114,15 +116,18 @@ void COverkillEngine::collectPolylineSegments(const kx_name ss) {
         KxDbObjectId id;
         if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull() || id.isErased()) continue;
         KxRxClass* cls = id.objectClass();
-        if (!cls || !(cls->isDerivedFrom(KxDbPolyline::desc()) || cls->isDerivedFrom(KxDb2dPolyline::desc()) ||
-                      cls->isDerivedFrom(KxDb3dPolyline::desc())))
+        if (!cls ||
+            !(cls->isDerivedFrom(KxDbPolyline::desc()) || cls->isDerivedFrom(KxDb2dPolyline::desc()) ||
+              cls->isDerivedFrom(KxDb3dPolyline::desc())))
             continue;
         KxDbObjectPointer<KxDbCurve> pl(id, KxDb::kForRead);
         if (!pl) continue;
         if (maintainAssociativities && overkill::isAssociative(*pl.object())) continue;
-        if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(pl.object()); p2 && p2->polyType() != KxDb::k2dSimplePoly)
+        if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(pl.object());
+            p2 && p2->polyType() != KxDb::k2dSimplePoly)
             continue;
-        if (const KxDb3dPolyline* p3 = KxDb3dPolyline::cast(pl.object()); p3 && p3->polyType() != KxDb::k3dSimplePoly)
+        if (const KxDb3dPolyline* p3 = KxDb3dPolyline::cast(pl.object());
+            p3 && p3->polyType() != KxDb::k3dSimplePoly)
             continue;
         exploded.clear();
         if (pl->explode(exploded) != Kxen::eOk) {
@@ -197,10 +202,13 @@ void COverkillEngine::collectPolylineSegments(const kx_name ss) {
         }
         polylines.push_back(std::move(entry));
     }
-    if (!lineGroups.empty()) lineGroups.front() = {0, lineRecords.size()};
-    else lineGroups.push_back({0, lineRecords.size()});
-    if (!arcGroups.empty()) arcGroups.front() = {0, arcRecords.size()};
-    else arcGroups.push_back({0, arcRecords.size()});
+    if (!lineGroups.empty())
+        lineGroups.front() = {0, lineRecords.size()};
+    else
+        lineGroups.push_back({0, lineRecords.size()});
+    if (!arcGroups.empty())
+        arcGroups.front() = {0, arcRecords.size()};
+    else
+        arcGroups.push_back({0, arcRecords.size()});
     meterStop();
 }
-

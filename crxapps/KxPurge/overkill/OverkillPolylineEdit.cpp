@@ -28,7 +28,8 @@ double segmentBulge(const KxDbCurve& segment) {
     return std::tan(s / 4);
 }
 
-bool attachSegment(KxDbCurve& piece, const KxDbCurve& segment, double startWidth, double endWidth, bool atEnd) {
+bool attachSegment(KxDbCurve& piece, const KxDbCurve& segment, double startWidth, double endWidth,
+                   bool atEnd) {
     KxGePoint3d p0, p1;
     if (segment.getStartPoint(p0) != Kxen::eOk || segment.getEndPoint(p1) != Kxen::eOk) return false;
     unsigned n = vertexCount(piece);

@@ -15,5 +15,6 @@ double segmentBulge(const KxDbCurve& segment);
 // Adds `segment` to the end (atEnd) or the start of `piece` when one of its end points meets the
 // piece's vertex there: the new span reproduces the segment, with its widths at its own ends.
 // False when neither end meets (nothing is added).
-bool attachSegment(KxDbCurve& piece, const KxDbCurve& segment, double startWidth, double endWidth, bool atEnd);
+bool attachSegment(KxDbCurve& piece, const KxDbCurve& segment, double startWidth, double endWidth,
+                   bool atEnd);
 }  // namespace overkill

@@ -22,7 +22,9 @@ bool touched(const OVERKILLRECORD* r) {
                  r->state == kJoinedIntoHigher);
 }
 
-bool pointsMeet(const KxGePoint3d& a, const KxGePoint3d& b) { return a.isEqualTo(b); }
+bool pointsMeet(const KxGePoint3d& a, const KxGePoint3d& b) {
+    return a.isEqualTo(b);
+}
 
 // A copy of `c` appended to the same block; open for write (the caller closes it), or null.
 KxDbCurve* appendCopy(const KxDbCurve& c) {
@@ -54,7 +56,8 @@ void appendPieceTo(KxDbCurve& pl, const KxDbCurve& piece) {
         overkill::PolylineVertex prev;
         overkill::readVertex(piece, k - 1, prev);
         overkill::addPolylineVertex(pl, true, v.point, prev.bulge, prev.startWidth, prev.endWidth);
-        if (k + 1 == n) overkill::writeVertexData(pl, overkill::vertexCount(pl) - 1, v.bulge, v.startWidth, v.endWidth);
+        if (k + 1 == n)
+            overkill::writeVertexData(pl, overkill::vertexCount(pl) - 1, v.bulge, v.startWidth, v.endWidth);
     }
 }
 }  // namespace
@@ -95,7 +98,8 @@ void COverkillEngine::rebuildPolyline(OVERKILLPOLYLINE& entry) {
             case kJoinedIntoHigher: {
                 overkill::PolylineVertex next;
                 if (overkill::readVertex(*C, uk + 1, next) == Kxen::eOk &&
-                    overkill::writeVertexData(*C, uk, next.bulge, next.startWidth, next.endWidth) == Kxen::eOk &&
+                    overkill::writeVertexData(*C, uk, next.bulge, next.startWidth, next.endWidth) ==
+                        Kxen::eOk &&
                     overkill::removePolylineVertex(*C, uk + 1, true) == Kxen::eOk)
                     --r;
                 break;
@@ -149,11 +153,13 @@ void COverkillEngine::rebuildPolyline(OVERKILLPOLYLINE& entry) {
                     }
                     KxDbCurve* D = appendCopy(*C);
                     // C keeps the part after segment k.
-                    for (int v = k; v >= 0; --v) overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
+                    for (int v = k; v >= 0; --v)
+                        overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
                     bool attachedToC = !extended;
                     if (extended) {
                         overkill::SpanData span = segmentSpan(*R);
-                        attachedToC = overkill::attachSegment(*C, *R->segment, span.startWidth, span.endWidth, false);
+                        attachedToC =
+                            overkill::attachSegment(*C, *R->segment, span.startWidth, span.endWidth, false);
                     }
                     release(C);
                     if (!D) {
@@ -163,14 +169,16 @@ void COverkillEngine::rebuildPolyline(OVERKILLPOLYLINE& entry) {
                     }
                     C = D;
                     // D keeps the part before segment k.
-                    for (int v = r; v >= k + 1; --v) overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
+                    for (int v = r; v >= k + 1; --v)
+                        overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
                     bool attachedToD = false;
                     if (!attachedToC) attachedToD = placeExtendedSegment(*C, *R, true, true);
                     r = attachedToD ? k + 1 : k;
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     // What is left of a polyline may be nothing at all.
@@ -207,7 +215,8 @@ overkill::SpanData COverkillEngine::segmentSpan(const OVERKILLRECORD& r) const {
 bool COverkillEngine::placeExtendedSegment(KxDbCurve& piece, OVERKILLRECORD& r, bool atEnd, bool create) {
     if (!r.segment) return false;
     overkill::SpanData span = segmentSpan(r);
-    if (!piece.isErased() && overkill::attachSegment(piece, *r.segment, span.startWidth, span.endWidth, atEnd))
+    if (!piece.isErased() &&
+        overkill::attachSegment(piece, *r.segment, span.startWidth, span.endWidth, atEnd))
         return true;
     if (!create) return false;
     KxDbObjectPointer<KxDbBlockTableRecord> block(piece.ownerId(), KxDb::kForWrite);

@@ -30,7 +30,7 @@ struct OverkillPropertySetHash {
 // equal properties exactly when their indices are equal. A set holding a NaN equals nothing, not
 // even itself: it gets an index of its own every time.
 class OverkillPropertyTable {
-public:
+  public:
     // Index (from 1) of the entity's properties with the bits of `ignoreMask` left out.
     uint32_t indexOf(const KxDbEntity& entity, uint32_t ignoreMask);
     uint32_t indexOf(const OverkillPropertySet& set);
@@ -41,7 +41,7 @@ public:
 
     static OverkillPropertySet read(const KxDbEntity& entity, uint32_t ignoreMask);
 
-private:
+  private:
     std::unordered_map<OverkillPropertySet, uint32_t, OverkillPropertySetHash> m_index;
     uint32_t m_next = 1;
 };

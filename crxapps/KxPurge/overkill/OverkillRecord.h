@@ -34,7 +34,9 @@ struct OVERKILLRECORD {
     uint8_t reversed = 0;
     KxDbCurve* segment = nullptr;  // owned in-memory segment; null for an entity of the drawing
 
-    bool isGone() const { return state == kRemoved || state == kJoinedIntoLower || state == kJoinedIntoHigher; }
+    bool isGone() const {
+        return state == kRemoved || state == kJoinedIntoLower || state == kJoinedIntoHigher;
+    }
     bool isMaintained() const { return state == kMaintained || state == kMaintainedJoined; }
 };
 
@@ -52,7 +54,7 @@ struct OVERKILLPOLYLINE {
 
 // Records are allocated in blocks: a run over a million entities makes no allocation per record.
 class OverkillRecordPool {
-public:
+  public:
     OverkillRecordPool() = default;
     OverkillRecordPool(const OverkillRecordPool&) = delete;
     OverkillRecordPool& operator=(const OverkillRecordPool&) = delete;
@@ -71,7 +73,7 @@ public:
     void clear();
     size_t size() const { return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlock + m_used; }
 
-private:
+  private:
     static constexpr size_t kBlock = 4096;
     std::vector<std::unique_ptr<OVERKILLRECORD[]>> m_blocks;
     size_t m_used = 0;

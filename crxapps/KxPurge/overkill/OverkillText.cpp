@@ -2,4 +2,6 @@
 
 #include "frame/KxPurgeResources.h"
 
-KxString overkillText(unsigned id) { return loadKxPurgeResourceString(id); }
+KxString overkillText(unsigned id) {
+    return loadKxPurgeResourceString(id);
+}

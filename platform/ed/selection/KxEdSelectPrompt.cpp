@@ -21,7 +21,7 @@
 namespace {
 enum : unsigned {
     kTextSelectObjects = 70901,
-    kTextFound = 70902,       // format: count
+    kTextFound = 70902,          // format: count
     kTextOnLockedLayer = 70903,  // format: count
     kTextSelectionHelp = 70904,
     kTextNothingFound = 70905,
@@ -81,14 +81,15 @@ bool parseWindow(const std::wstring& rest, Window& w) {
 }
 
 class Selector {
-public:
+  public:
     Selector(KxDbDatabase* db, bool refuseLocked) : m_db(db), m_refuseLocked(refuseLocked) {}
 
     // Adds what `pick` accepts among the model-space entities; returns how many it accepted.
     template <typename Pick>
     void addWhere(KxEdSelectionSetData& set, Pick pick) {
         int found = 0, locked = 0;
-        KxDbObjectPointer<KxDbBlockTableRecord> ms(m_db ? m_db->modelSpaceId() : KxDbObjectId(), KxDb::kForRead);
+        KxDbObjectPointer<KxDbBlockTableRecord> ms(m_db ? m_db->modelSpaceId() : KxDbObjectId(),
+                                                   KxDb::kForRead);
         std::vector<KxDbObjectId> ids;
         if (ms) ids = ms->entityIds();
         ms.close();
@@ -105,12 +106,14 @@ public:
             // Only entities of a layout block, not vertices or block contents.
             bool inSpace = ent && isLayoutEntity(*ent.object());
             ent.close();
-            if (inSpace) offer(set, id, [](const KxDbEntity&) { return true; }, found, locked);
+            if (inSpace)
+                offer(
+                    set, id, [](const KxDbEntity&) { return true; }, found, locked);
         }
         report(found, locked);
     }
 
-private:
+  private:
     bool isLayoutEntity(const KxDbEntity& e) const {
         return e.ownerId() == m_db->modelSpaceId() || e.ownerId() == m_db->paperSpaceId();
     }
@@ -133,7 +136,8 @@ private:
     // The messages are the host's own texts: each is the format, the count its argument.
     void report(int found, int locked) {
         kxutPrintf(rcCoreMsg(kTextFound, L"\n%d found").c_str(), found);
-        if (locked > 0) kxutPrintf(rcCoreMsg(kTextOnLockedLayer, L"\n%d were on a locked layer.").c_str(), locked);
+        if (locked > 0)
+            kxutPrintf(rcCoreMsg(kTextOnLockedLayer, L"\n%d were on a locked layer.").c_str(), locked);
         kxedEndOutputLine();
     }
 
@@ -175,7 +179,8 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
         Window w{};
         if (word == L"ALL") {
             selector.addWhere(*set, [](const KxDbEntity&) { return true; });
-        } else if ((word == L"W" || word == L"C") && parseWindow(text.substr(text.find_first_of(L" \t")), w)) {
+        } else if ((word == L"W" || word == L"C") &&
+                   parseWindow(text.substr(text.find_first_of(L" \t")), w)) {
             bool window = word == L"W";
             selector.addWhere(*set, [&](const KxDbEntity& e) {
                 KxDbExtents ext;
@@ -185,8 +190,9 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
         } else if (text.size() > 1 && text[0] == L'#') {
             selector.addHandle(*set, text.substr(1));
         } else {
-            kxedRejectReply(rcCoreMsg(kTextSelectionHelp,
-                                      L"Answer ALL, W x1,y1 x2,y2, C x1,y1 x2,y2, #handle, or press Enter to end."));
+            kxedRejectReply(
+                rcCoreMsg(kTextSelectionHelp,
+                          L"Answer ALL, W x1,y1 x2,y2, C x1,y1 x2,y2, #handle, or press Enter to end."));
         }
     }
     if (set->order.empty()) {

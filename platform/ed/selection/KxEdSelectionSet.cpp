@@ -45,7 +45,9 @@ void kxedSSNewSet(kx_name ss, KxEdSelectionSetData*& data) {
     ss[1] = kSetTag;
 }
 
-KxEdSelectionSetData* kxedSSData(const kx_name ss) { return find(ss); }
+KxEdSelectionSetData* kxedSSData(const kx_name ss) {
+    return find(ss);
+}
 
 int kxedSSLength(const kx_name ss, int32_t* length) {
     KxEdSelectionSetData* d = find(ss);
@@ -125,4 +127,6 @@ int kxedSSGetFirst(kx_name ss) {
     return RTNORM;
 }
 
-int kxedSSLiveCount() { return static_cast<int>(store().sets.size()); }
+int kxedSSLiveCount() {
+    return static_cast<int>(store().sets.size());
+}

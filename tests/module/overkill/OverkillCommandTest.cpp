@@ -13,11 +13,17 @@ namespace {
 // -OVERKILL drives the global engine: each test starts from its initial options and restores
 // whatever the test changed.
 class OverkillCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         COverkillEngine& e = gOverkillEngine;
-        m_saved = {e.tolerance, e.ignoreMask, e.optimizePolylines, e.combinePartialOverlaps, e.combineEndToEnd,
-                   e.maintainAssociativities, e.ignorePolylineWidths, e.maintainPolylines};
+        m_saved = {e.tolerance,
+                   e.ignoreMask,
+                   e.optimizePolylines,
+                   e.combinePartialOverlaps,
+                   e.combineEndToEnd,
+                   e.maintainAssociativities,
+                   e.ignorePolylineWidths,
+                   e.maintainPolylines};
         e.setTolerance(1e-6);
         e.ignoreMask = 0;
         e.optimizePolylines = e.combinePartialOverlaps = e.combineEndToEnd = e.maintainAssociativities = true;

@@ -26,8 +26,9 @@ std::vector<Seg> liveLines(const OverkillDrawing& d) {
         if (std::tie(b.x, b.y) < std::tie(a.x, a.y)) std::swap(a, b);
         out.push_back({a.x, a.y, b.x, b.y});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Seg& p, const Seg& q) { return std::tie(p.x0, p.y0, p.x1, p.y1) < std::tie(q.x0, q.y0, q.x1, q.y1); });
+    std::sort(out.begin(), out.end(), [](const Seg& p, const Seg& q) {
+        return std::tie(p.x0, p.y0, p.x1, p.y1) < std::tie(q.x0, q.y0, q.x1, q.y1);
+    });
     return out;
 }
 
@@ -53,15 +54,39 @@ TEST(OverkillLines, OverlapTouchCoverAndDuplicateFollowTheOptions) {
         {"identical", {{0, 0, 10, 0}, {0, 0, 10, 0}}, true, true, {{0, 0, 10, 0}}, 1, 0},
         {"identical reversed", {{0, 0, 10, 0}, {10, 0, 0, 0}}, true, true, {{0, 0, 10, 0}}, 1, 0},
         {"overlapping", {{0, 0, 10, 0}, {5, 0, 15, 0}}, true, true, {{0, 0, 15, 0}}, 0, 1},
-        {"overlapping, partial off", {{0, 0, 10, 0}, {5, 0, 15, 0}}, false, true, {{0, 0, 10, 0}, {5, 0, 15, 0}}, 0, 0},
+        {"overlapping, partial off",
+         {{0, 0, 10, 0}, {5, 0, 15, 0}},
+         false,
+         true,
+         {{0, 0, 10, 0}, {5, 0, 15, 0}},
+         0,
+         0},
         {"overlapping reversed", {{10, 0, 0, 0}, {15, 0, 5, 0}}, true, true, {{0, 0, 15, 0}}, 0, 1},
         {"touching", {{0, 0, 10, 0}, {10, 0, 20, 0}}, true, true, {{0, 0, 20, 0}}, 0, 1},
-        {"touching, end to end off", {{0, 0, 10, 0}, {10, 0, 20, 0}}, true, false, {{0, 0, 10, 0}, {10, 0, 20, 0}}, 0, 0},
+        {"touching, end to end off",
+         {{0, 0, 10, 0}, {10, 0, 20, 0}},
+         true,
+         false,
+         {{0, 0, 10, 0}, {10, 0, 20, 0}},
+         0,
+         0},
         {"covered", {{0, 0, 10, 0}, {2, 0, 8, 0}}, true, true, {{0, 0, 10, 0}}, 0, 1},
-        {"covered, partial off", {{0, 0, 10, 0}, {2, 0, 8, 0}}, false, true, {{0, 0, 10, 0}, {2, 0, 8, 0}}, 0, 0},
+        {"covered, partial off",
+         {{0, 0, 10, 0}, {2, 0, 8, 0}},
+         false,
+         true,
+         {{0, 0, 10, 0}, {2, 0, 8, 0}},
+         0,
+         0},
         {"same start, longer", {{0, 0, 5, 0}, {0, 0, 10, 0}}, true, true, {{0, 0, 10, 0}}, 0, 1},
         {"gap", {{0, 0, 4, 0}, {5, 0, 10, 0}}, true, true, {{0, 0, 4, 0}, {5, 0, 10, 0}}, 0, 0},
-        {"parallel carriers", {{0, 0, 10, 0}, {0, 1, 10, 1}}, true, true, {{0, 0, 10, 0}, {0, 1, 10, 1}}, 0, 0},
+        {"parallel carriers",
+         {{0, 0, 10, 0}, {0, 1, 10, 1}},
+         true,
+         true,
+         {{0, 0, 10, 0}, {0, 1, 10, 1}},
+         0,
+         0},
         {"diagonal chain", {{0, 0, 2, 2}, {1, 1, 3, 3}, {3, 3, 4, 4}}, true, true, {{0, 0, 4, 4}}, 0, 2},
         {"vertical", {{3, 0, 3, 5}, {3, 4, 3, 9}}, true, true, {{3, 0, 3, 9}}, 0, 1},
     };

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <regex>
@@ -39,13 +39,16 @@ using Key = std::pair<int, int>;  // carrier, layer index
 
 struct Picture {
     std::map<Key, Coverage> lines, arcs;
-    std::map<Key, std::vector<std::pair<int, int>>> lineIntervals, arcIntervals;  // for the "combinable" check
+    std::map<Key, std::vector<std::pair<int, int>>> lineIntervals,
+        arcIntervals;  // for the "combinable" check
     std::map<Key, int> circles, arcCount;
     size_t entities = 0;
     bool unknown = false;  // an entity on no carrier (a fault)
 };
 
-int layerIndex(const KxDbEntity& e, KxDbObjectId second) { return e.layerId() == second ? 1 : 0; }
+int layerIndex(const KxDbEntity& e, KxDbObjectId second) {
+    return e.layerId() == second ? 1 : 0;
+}
 
 // Reads what the drawing shows, carrier by carrier.
 Picture picture(const OverkillDrawing& d, KxDbObjectId secondLayer) {
@@ -66,7 +69,8 @@ Picture picture(const OverkillDrawing& d, KxDbObjectId secondLayer) {
                 double ta, tb;
                 if (!param(a, ta) || !param(b, tb)) continue;
                 found = true;
-                int lo = static_cast<int>(std::round(std::min(ta, tb))), hi = static_cast<int>(std::round(std::max(ta, tb)));
+                int lo = static_cast<int>(std::round(std::min(ta, tb))),
+                    hi = static_cast<int>(std::round(std::max(ta, tb)));
                 Key k{c, layerIndex(*l.object(), secondLayer)};
                 Coverage& cov = p.lines[k];
                 cov.resize(kCells + 20);
@@ -178,7 +182,8 @@ TEST(OverkillProperty, RandomDrawingsKeepTheirPictureAndLeaveNothingCombinable) 
                 id = roll(40) == 0 ? d.circle(A.cx, A.cy, A.r) : d.arc(A.cx, A.cy, A.r, m.a % 360, m.b % 360);
             } else {
                 const LineCarrier& L = kLines[m.carrier];
-                double x0 = L.bx + L.dx * m.a, y0 = L.by + L.dy * m.a, x1 = L.bx + L.dx * m.b, y1 = L.by + L.dy * m.b;
+                double x0 = L.bx + L.dx * m.a, y0 = L.by + L.dy * m.a, x1 = L.bx + L.dx * m.b,
+                       y1 = L.by + L.dy * m.b;
                 id = roll(2) ? d.line(x0, y0, x1, y1) : d.line(x1, y1, x0, y0);
             }
             if (m.layer) d.setLayer(id, second);
@@ -206,7 +211,8 @@ TEST(OverkillProperty, RandomDrawingsKeepTheirPictureAndLeaveNothingCombinable) 
         }
         EXPECT_EQ(after.lines.size(), before.lines.size());
         EXPECT_EQ(after.arcs.size(), before.arcs.size());
-        for (auto& [k, v] : after.lineIntervals) EXPECT_FALSE(combinableLines(v)) << "line carrier " << k.first;
+        for (auto& [k, v] : after.lineIntervals)
+            EXPECT_FALSE(combinableLines(v)) << "line carrier " << k.first;
         for (auto& [k, v] : after.arcIntervals) {
             if (after.circles[k]) {
                 EXPECT_EQ(after.arcCount[k], 1) << "a circle and more on arc carrier " << k.first;

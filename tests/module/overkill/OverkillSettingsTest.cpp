@@ -11,7 +11,7 @@
 namespace {
 // A fresh settings folder for each test; the previous one is restored after.
 class OverkillSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_before = kxedSettingsDir();
         kxedSetSettingsDir(kxtest::makeTempDir());
@@ -57,7 +57,8 @@ TEST_F(OverkillSettingsTest, OptionsSavedAtDestructionLoadAgain) {
     EXPECT_FALSE(e.combinePartialOverlaps);
     EXPECT_TRUE(e.combineEndToEnd);
     EXPECT_FALSE(e.maintainAssociativities);
-    EXPECT_EQ(Settings::read().currentProfile(L"Dialogs\\Overkill").getString(L"Tolerance", L""), L"0.500000");
+    EXPECT_EQ(Settings::read().currentProfile(L"Dialogs\\Overkill").getString(L"Tolerance", L""),
+              L"0.500000");
 }
 
 TEST_F(OverkillSettingsTest, MissingKeysOfAnExistingContainerReadAsAllOn) {
@@ -81,7 +82,8 @@ TEST_F(OverkillSettingsTest, NegativeToleranceIsIgnoredAndTinyToleranceSavesAsZe
         COverkillSettings s(&e);
         EXPECT_DOUBLE_EQ(e.tolerance, 1e-7);  // -1 was not taken
     }
-    EXPECT_EQ(Settings::read().currentProfile(L"Dialogs\\Overkill").getString(L"Tolerance", L""), L"0.000000");
+    EXPECT_EQ(Settings::read().currentProfile(L"Dialogs\\Overkill").getString(L"Tolerance", L""),
+              L"0.000000");
     COverkillEngine e;
     COverkillSettings s(&e);
     EXPECT_EQ(e.tolerance, 0);

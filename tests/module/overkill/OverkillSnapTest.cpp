@@ -12,9 +12,9 @@ TEST(OverkillSnap, RoundsHalvesAwayFromZeroAndKeepsValuesForNonPositiveSteps) {
     struct Case {
         double value, step, expected;
     } cases[] = {
-        {kTwoPi, 0.3, 6.3},   {kTwoPi, 0.01, 6.28}, {kTwoPi, 1, 6},     {kFourPi, 1, 13},
-        {2.5, 1, 3},          {-2.5, 1, -3},        {-2.4, 1, -2},      {1.25, 0.5, 1.5},
-        {7.0, 0, 7.0},        {7.3, -1, 7.3},       {-0.0, 1, 0},       {4.0, 2, 4.0},
+        {kTwoPi, 0.3, 6.3}, {kTwoPi, 0.01, 6.28}, {kTwoPi, 1, 6}, {kFourPi, 1, 13},
+        {2.5, 1, 3},        {-2.5, 1, -3},        {-2.4, 1, -2},  {1.25, 0.5, 1.5},
+        {7.0, 0, 7.0},      {7.3, -1, 7.3},       {-0.0, 1, 0},   {4.0, 2, 4.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(roundToTolerance(c.value, c.step), c.expected, 1e-12) << c.value << " on " << c.step;

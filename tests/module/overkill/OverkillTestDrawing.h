@@ -17,7 +17,7 @@
 
 namespace kxtest {
 class OverkillDrawing {
-public:
+  public:
     OverkillDrawing() : db(std::make_unique<KxDbDatabase>()) {
         m_before = kxdbHostApplicationServices()->workingDatabase();
         kxdbHostApplicationServices()->setWorkingDatabase(db.get());
@@ -82,7 +82,7 @@ public:
 
     std::unique_ptr<KxDbDatabase> db;
 
-private:
+  private:
     KxDbDatabase* m_before = nullptr;
 };
 

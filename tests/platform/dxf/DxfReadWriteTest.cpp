@@ -107,6 +107,23 @@ TEST(DxfReadWrite, PointersInKeptTagsAreReferences) {
     EXPECT_EQ(objectOf(*db, 0x51)->ownerId(), thing->objectId());
 }
 
+TEST(DxfReadWrite, UnknownEntitiesSitInTheirBlockAndReferToTheirLayer) {
+    std::string shape = groups({{0, "KX_SHAPE"}, {5, "40"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "WALLS"},
+                                {100, "KxShape"}, {10, "1"}, {20, "2"}, {30, "0"}, {340, "14"}});
+    auto db = readOk(drawing(line("30") + shape));
+    auto* raw = dynamic_cast<KxDbRawEntity*>(objectOf(*db, 0x40));
+    ASSERT_NE(raw, nullptr);
+    KxDbObjectId walls = db->idFromHandle(KxDbHandle(0x11));
+    EXPECT_EQ(raw->layerId(), walls);
+    EXPECT_TRUE(refersTo(raw, walls, kHardPointerRef));
+    EXPECT_TRUE(refersTo(raw, db->idFromHandle(KxDbHandle(0x14)), kHardPointerRef));
+    std::vector<KxDbObjectId> owned;
+    objectOf(*db, 0x1F)->getOwnedObjects(owned);
+    EXPECT_NE(std::find(owned.begin(), owned.end(), raw->objectId()), owned.end());
+    std::string out = writeOk(*db);
+    EXPECT_NE(out.find("KX_SHAPE\n  5\n40\n330\n1F\n100\nAcDbEntity\n  8\nWALLS\n100\nKxShape\n"), std::string::npos);
+}
+
 TEST(DxfReadWrite, EntitiesAreOwnedByTheirBlockInFileOrder) {
     auto db = readOk(drawing(line("30") + line("31") + line("32")));
     KxDbObject* ms = objectOf(*db, 0x1F);
@@ -138,14 +155,12 @@ TEST(DxfReadWrite, DuplicateAndMissingHandlesAreRepairedWithOneWarningEach) {
     std::vector<KxString> warnings;
     auto db = readOk(drawing(line("30") + line("30") + line("30") + noHandle + noHandle), &warnings);
     ASSERT_EQ(warnings.size(), 2u);
-    size_t lines = 0;
-    db->forEachId([&](KxDbObjectId id) {
-        if (id.isValid() && dynamic_cast<KxDbRawObject*>(id.stub()->object) &&
-            static_cast<KxDbRawObject*>(id.stub()->object)->dxfName() == "LINE")
-            ++lines;
+    std::vector<KxDbObjectId> owned;
+    objectOf(*db, 0x1F)->getOwnedObjects(owned);
+    size_t lines = std::count_if(owned.begin(), owned.end(), [](KxDbObjectId id) {
+        return id.isValid() && id.handle().value() != 0x20 && id.handle().value() != 0x21;
     });
-    if (lines == 0) db->forEachId([&](KxDbObjectId) { ++lines; });  // modelled lines: just count they exist
-    EXPECT_GE(lines, 5u);
+    EXPECT_EQ(lines, 5u) << "no line is lost";
     std::string out = writeOk(*db);
     auto again = readOk(out, &warnings);
     EXPECT_TRUE(warnings.empty()) << "the repaired drawing is clean: " << warnings[0].toUtf8();
@@ -262,12 +277,8 @@ TEST(DxfReadWrite, DictionaryKeysUseTheSystemsNames) {
                                {350, "60"}}) +
                        styles + groups({{0, "ENDSEC"}}) + eof();
     auto db = readOk(data);
-    if (auto* raw = dynamic_cast<KxDbRawObject*>(objectOf(*db, 0xC))) {
-        bool host = false;
-        for (const KxDbDxfTag& t : raw->tags())
-            if (t.code == 3) host = t.asString() == "KXEN_MLEADERSTYLE";
-        EXPECT_TRUE(host);
-    }
+    EXPECT_EQ(db->mleaderStyleDictionaryId(), db->idFromHandle(KxDbHandle(0x60)))
+        << "the named-objects dictionary holds it under the system's name";
     std::string out = writeOk(*db);
     EXPECT_NE(out.find("\n  3\nACAD_MLEADERSTYLE\n"), std::string::npos);
     EXPECT_EQ(out.find("KXEN_"), std::string::npos);

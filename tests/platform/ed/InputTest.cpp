@@ -51,6 +51,16 @@ TEST(GetKeyword, ScriptInputReadsLikeASessionLog) {
               L"Enter an option [Blocks/LAyers]: la\n");
 }
 
+TEST(Prompts, AlwaysStartTheirOwnLine) {
+    KxEdOutputCapture out;
+    KxEdScriptedInput in({L""});
+    kxutPrintf(L"\nCurrent settings: Tolerance=%g", 0.5);
+    KxString word;
+    kxedInitGet(0, L"Done");
+    EXPECT_EQ(kxedGetKword(L"Enter an option [Done]: ", word), RTNONE);
+    EXPECT_EQ(out.text(), L"Current settings: Tolerance=0.5\nEnter an option [Done]: \n");
+}
+
 TEST(GetKeyword, RequiredAnswerRejectsEnter) {
     KxEdOutputCapture out;
     KxEdScriptedInput in({L"", L"b"});

@@ -9,6 +9,7 @@
 #include "db/KxDbDatabase.h"
 #include "db/KxDbEntityData.h"
 #include "db/KxDbHostApplicationServices.h"
+#include "db/KxDbRawObject.h"
 #include "db/KxDbSymbolTable.h"
 #include "db/KxDbSymbolTableRecord.h"
 
@@ -309,4 +310,27 @@ TEST_F(EntityDataTest, ExtendedDataOnRequest) {
     kxutRelRb(xd);
     EXPECT_EQ(kxdbGetXData(o, L"OTHER"), nullptr);
     o->close();
+}
+
+TEST_F(EntityDataTest, AnEntityKeptAsTagsListsItsGroups) {
+    KxDbObjectId layer = addLayer(L"Kept");
+    auto* raw = new KxDbRawEntity("ACAD_PROXY_THING");
+    raw->appendString(100, "AcDbEntity");
+    raw->appendNameRef(8, layer, KxDbNameTable::Layer);
+    raw->appendString(100, "AcDbThing");
+    raw->appendDouble(10, 1.0);
+    raw->appendDouble(20, 2.0);
+    raw->appendDouble(30, 3.0);
+    raw->appendInt(70, 4);
+    KxDbObjectId id = append(db.modelSpaceId(), raw);
+    kx_name n;
+    name(n, id);
+    KxResBuf* list = kxdbEntGet(n);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(codes(list), (std::vector<int>{-1, 0, 330, 5, 100, 8, 100, 10, 70}));
+    EXPECT_EQ(text(list, 0), L"ACAD_PROXY_THING");
+    EXPECT_EQ(text(list, 8), L"Kept");
+    EXPECT_DOUBLE_EQ(kxutFindRb(list, 10)->resval.rpoint[1], 2.0);
+    EXPECT_EQ(kxutFindRb(list, 70)->resval.rint, 4);
+    kxutRelRb(list);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 class SelectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_before = kxdbHostApplicationServices()->workingDatabase();
         kxdbHostApplicationServices()->setWorkingDatabase(&db);
@@ -37,7 +37,8 @@ protected:
         return id;
     }
     // Runs kxedSSGet on the answers; returns the status and the selected ids (the set is freed).
-    int select(std::vector<KxString> answers, std::vector<KxDbObjectId>& ids, const wchar_t* mode = L"_:L:C") {
+    int select(std::vector<KxString> answers, std::vector<KxDbObjectId>& ids,
+               const wchar_t* mode = L"_:L:C") {
         KxEdOutputCapture out;
         KxEdScriptedInput input(std::move(answers));
         kx_name ss = {0, 0};

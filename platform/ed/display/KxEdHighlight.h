@@ -1,0 +1,42 @@
+#pragma once
+// Highlighting of entities. A highlight is kept per entity shown in a layout, with the sub-entity
+// path it was made through (empty: the entity itself), its style and whether it was made in
+// rollover mode (the lighter highlight of objects under the cursor).
+#include <vector>
+
+#include "ed/display/KxDbFullSubentPath.h"
+
+class KxDbEntity;
+
+// Highlight styles.
+enum KxEdHighlightStyle : int {
+    kKxHighlightNone = 0,
+    kKxHighlightDashed = 2,   // the usual highlight
+    kKxHighlightGlow = 5,     // with the selection effect ("PRESELECTIONEFFECT" 1)
+};
+
+struct KXHOST_API KxEdHighlightRecord {
+    KxDbObjectId entity;
+    KxDbFullSubentPath path;
+    int style = kKxHighlightDashed;
+    bool rollover = false;
+};
+
+class KXHOST_API KxEdHighlight {
+  public:
+    // Highlights `entity` (open for read at least), through `path` when it is not empty: the path
+    // must start at the entity. A second highlight through the same path replaces the first.
+    static Kxen::ErrorStatus pushHighlight(const KxDbEntity* entity, const KxDbFullSubentPath& path, int style);
+    // Removes the highlight made through `path`; an empty path or highlightAll removes every
+    // highlight of the entity.
+    static Kxen::ErrorStatus unhighlight(const KxDbEntity* entity, const KxDbFullSubentPath& path = {},
+                                         bool highlightAll = false);
+
+    // Rollover mode: highlights made while it is on are rollover highlights.
+    static bool rolloverMode();
+    static void setRolloverMode(bool on);
+
+    static const std::vector<KxEdHighlightRecord>& records();
+    static bool isHighlighted(KxDbObjectId entity);
+    static void clearAll();
+};
