@@ -71,8 +71,9 @@ KxDbObjectId KxDbDatabase::addKxDbObject(KxDbObject* obj) {
 }
 
 Kxen::ErrorStatus KxDbDatabase::getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound,
-                                                const KxDbHandle& handle) {
+                                                const KxDbHandle& handle, uint32_t xRefId) {
     id = KxDbObjectId();
+    if (xRefId != 0) return Kxen::eInvalidInput;
     if (handle.isNull()) return Kxen::eInvalidInput;
     KxDbStub* s = stubFor(handle, createIfNotFound);
     if (!s) return Kxen::eKeyNotFound;

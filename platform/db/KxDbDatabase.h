@@ -70,7 +70,10 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     KxDbObjectId addKxDbObject(KxDbObject* obj);
     // The id of a handle. With createIfNotFound, an id for a handle that has no object yet (a forward
     // reference while reading); it stays invalid until an object is added under that handle.
-    Kxen::ErrorStatus getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound, const KxDbHandle& handle);
+    // xRefId is accepted for callers that name the drawing of an external reference: only 0 (this
+    // drawing) is known here.
+    Kxen::ErrorStatus getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound, const KxDbHandle& handle,
+                                      uint32_t xRefId = 0);
     KxDbObjectId idFromHandle(KxDbHandle handle) const;
 
     KxDbHandle handseed() const { return KxDbHandle(m_nextHandle); }

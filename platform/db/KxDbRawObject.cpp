@@ -355,8 +355,11 @@ KxDbObject* KxDbRawEntity::clone() const {
 
 const KxDbRawTags* kxdbRawTags(const KxDbObject* obj) {
     if (!obj) return nullptr;
-    if (auto* o = dynamic_cast<const KxDbRawObject*>(obj)) return o;
-    return dynamic_cast<const KxDbRawEntity*>(obj);
+    // Both classes have no subclasses: their runtime class says it, cheaper than a dynamic_cast.
+    KxRxClass* cls = obj->isA();
+    if (cls == KxDbRawObject::desc()) return static_cast<const KxDbRawObject*>(obj);
+    if (cls == KxDbRawEntity::desc()) return static_cast<const KxDbRawEntity*>(obj);
+    return nullptr;
 }
 
 KxDbRawTags* kxdbRawTags(KxDbObject* obj) {

@@ -12,9 +12,9 @@ enum KxDbIdRefType : int {
 };
 // The value the relation graph and its users speak of for hard pointers.
 constexpr int kHardPointerId = 80;
-constexpr int kSoftPointerId = 81;
-constexpr int kSoftOwnershipId = 82;
-constexpr int kHardOwnershipId = 83;
+constexpr int kSoftPointerId = 64;
+constexpr int kSoftOwnershipId = 32;
+constexpr int kHardOwnershipId = 48;
 
 // Graph edge type of a reference kind.
 inline int kxdbRefTypeCode(KxDbIdRefType t) {

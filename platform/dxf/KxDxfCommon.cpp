@@ -15,12 +15,13 @@ std::string kxdxfTypeName(const KxDbObject* obj) {
 
 std::string kxdxfRecordName(const KxDbObject* obj) {
     if (!obj) return {};
-    if (auto* raw = dynamic_cast<const KxDbRawObject*>(obj)) {
+    if (auto* rec = KxDbSymbolTableRecord::cast(obj)) return kxutWideToUtf8(rec->name());
+    if (const KxDbRawTags* raw = kxdbRawTags(obj)) {
         std::string name;
         bool found = false;
-        raw->forEachTag([&](int code, KxDbRawObject::Kind kind, int64_t, double, std::string_view s,
+        raw->forEachTag([&](int code, KxDbRawTags::Kind kind, int64_t, double, std::string_view s,
                             KxDbObjectId, KxDbNameTable) {
-            if (!found && code == 2 && kind == KxDbRawObject::Kind::String) {
+            if (!found && code == 2 && kind == KxDbRawTags::Kind::String) {
                 name = std::string(s);
                 found = true;
             }

@@ -447,7 +447,7 @@ KxDbObject* KxDxfReader::createObject(const std::string& type, KxDbObjectId cont
     }
     if (cls) {
         KxRxObject* o = cls->create();
-        if (auto* obj = dynamic_cast<KxDbObject*>(o)) return obj;
+        if (o && o->isKindOf(KxDbObject::desc())) return static_cast<KxDbObject*>(o);
         delete o;
     }
     return nullptr;
@@ -597,9 +597,11 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
     const bool r12 = m_info->version == KxDbDxfVersion::R12;
     const bool dictionary = isDictionaryType(m_type);
     const auto& sections = cls->sections;
-    std::vector<std::vector<bool>> matched(sections.size());
-    for (size_t s = 0; s < sections.size(); ++s) matched[s].assign(sections[s].fields.size(), false);
-    std::vector<bool> markerSeen(sections.size(), false);
+    const ClassLayout& layout = layoutOf(cls);
+    // Which fields and markers were read: flags reused from object to object, no allocation.
+    m_matched.assign(layout.totalFields, 0);
+    m_markerSeen.assign(sections.size(), 0);
+    auto matched = [&](size_t sec, size_t f) -> uint8_t& { return m_matched[layout.offsets[sec] + f]; };
     int cur = sections.empty() ? -1 : 0;
     uint16_t lastField = 0xFFFF;
     // A point field being read: its x came, y and z may follow.
@@ -658,19 +660,18 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             }
         }
         if (t.code == 100) {
-            std::string marker(kxdxfTrim(t.text));
-            std::wstring wmarker = kxutUtf8ToWide(marker);
+            std::string_view marker = kxdxfTrim(t.text);
             bool found = false;
             for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
-                if (!markerSeen[s] && sections[s].marker && wmarker == sections[s].marker) {
-                    markerSeen[s] = true;
+                if (!m_markerSeen[s] && sections[s].marker && marker == layout.markers[s]) {
+                    m_markerSeen[s] = 1;
                     cur = static_cast<int>(s);
                     lastField = 0xFFFF;
                     found = true;
                     break;
                 }
             }
-            if (!found) keep(KxDbDxfTag(100, marker));
+            if (!found) keep(KxDbDxfTag(100, std::string(marker)));
             continue;
         }
         // The field that takes the group: in the current section; in R12 (no markers) in any.
@@ -681,7 +682,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             if (s < 0 || s >= static_cast<int>(sections.size())) return false;
             const auto& fs = sections[static_cast<size_t>(s)].fields;
             for (size_t f = 0; f < fs.size(); ++f) {
-                if (matched[static_cast<size_t>(s)][f] || fs[f].type == KxDbDxfType::Custom) continue;
+                if (matched(static_cast<size_t>(s), f) || fs[f].type == KxDbDxfType::Custom) continue;
                 if (fs[f].code == t.code) {
                     field = &fs[f];
                     fieldSec = s;
@@ -694,7 +695,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (!search(cur) && r12)
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
         if (field) {
-            matched[static_cast<size_t>(fieldSec)][fieldIdx] = true;
+            matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
             // Kept groups go after the furthest field read so far, so they never come before a field
             // the file had before them.
             if (cur != fieldSec) lastField = 0xFFFF;
@@ -730,7 +731,8 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     v.id = idOf(t);
                     break;
                 case KxDbDxfType::NameRef:
-                    m_pendingNames.push_back({obj, field, std::string(textOf(t)), static_cast<uint16_t>(fieldSec),
+                    m_pendingNames.push_back({obj, field, std::string(textOf(t)),
+                                              static_cast<uint16_t>(fieldSec),
                                               static_cast<uint16_t>(fieldIdx)});
                     continue;
                 case KxDbDxfType::Custom:
@@ -756,6 +758,18 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
     for (const KxDbDxfSection& s : sections)
         for (const KxDbDxfField& f : s.fields)
             if (f.type == KxDbDxfType::Custom && f.custom.end) f.custom.end(obj);
+}
+
+const KxDxfReader::ClassLayout& KxDxfReader::layoutOf(const KxDbDxfClass* cls) {
+    auto it = m_layouts.find(cls);
+    if (it != m_layouts.end()) return it->second;
+    ClassLayout& l = m_layouts[cls];
+    for (const KxDbDxfSection& sec : cls->sections) {
+        l.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
+        l.offsets.push_back(l.totalFields);
+        l.totalFields += sec.fields.size();
+    }
+    return l;
 }
 
 // ---- names and the end of reading ----
@@ -876,28 +890,26 @@ void KxDxfReader::resolveHeader() {
 }
 
 void KxDxfReader::checkOwnerLoops() {
-    // 0: not seen, 1: on the chain being walked, 2: known to end.
-    std::unordered_map<KxDbStub*, uint8_t> state;
-    state.reserve(m_placed.size());
-    std::unordered_map<KxDbStub*, uint64_t> where;
-    std::vector<KxDbStub*> chain;
+    // Owner chains are short (entity, block, block table); only a long one can hide a loop.
+    constexpr int kShort = 64;
     for (auto& [stub, pos] : m_placed) {
-        chain.clear();
         KxDbStub* s = stub;
-        while (s && s->object) {
-            uint8_t& st = state[s];
-            if (st == 2) break;
-            if (st == 1) {
+        int steps = 0;
+        while (s && s->object && steps < kShort) {
+            s = s->object->ownerId().stub();
+            if (s && s->database != m_db.get()) s = nullptr;
+            ++steps;
+        }
+        if (!s || !s->object) continue;
+        std::unordered_set<KxDbStub*> seen;
+        for (s = stub; s && s->object; s = s->object->ownerId().stub()) {
+            if (s->database != m_db.get()) break;
+            if (!seen.insert(s).second) {
                 uint64_t line = pos;
                 for (auto& [st2, p2] : m_placed)
                     if (st2 == s) line = p2;
                 fail(line, "the owners of object " + kxutWideToUtf8(s->handle.toString()) + " form a loop");
             }
-            st = 1;
-            chain.push_back(s);
-            s = s->object->ownerId().stub();
-            if (s && s->database != m_db.get()) break;
         }
-        for (KxDbStub* c : chain) state[c] = 2;
     }
 }

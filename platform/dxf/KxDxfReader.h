@@ -60,6 +60,16 @@ class KxDxfReader {
     void checkOwnerLoops();
     void warnOnce(bool& flag, const std::string& text);
 
+    // A class description's markers in UTF-8 and where each section's fields start.
+    struct ClassLayout {
+        std::vector<std::string> markers;
+        std::vector<size_t> offsets;
+        size_t totalFields = 0;
+    };
+    const ClassLayout& layoutOf(const KxDbDxfClass* cls);
+    std::unordered_map<const KxDbDxfClass*, ClassLayout> m_layouts;
+    std::vector<uint8_t> m_matched, m_markerSeen;
+
     KxDxfTokenizer m_tok;
     std::unique_ptr<KxDbDatabase> m_db;
     KxDxfDrawingInfo* m_info = nullptr;

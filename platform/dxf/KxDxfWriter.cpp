@@ -199,11 +199,25 @@ void KxDxfWriter::keptTags(const KxDbObject* obj, uint16_t section, uint16_t aft
         if (k.section == section && k.afterField == afterField) tag(k.tag);
 }
 
+const KxDxfWriter::ClassText& KxDxfWriter::classText(const KxDbObject* obj, const KxDbDxfClass* cls) {
+    auto it = m_classTexts.find(obj->isA());
+    if (it != m_classTexts.end()) return it->second;
+    ClassText& c = m_classTexts[obj->isA()];
+    c.type = kxdxfTypeName(obj);
+    c.dictionary = isDictionaryType(c.type);
+    if (auto* table = KxDbSymbolTable::cast(obj)) c.tableName = kxutWideToUtf8(table->tableName());
+    if (cls)
+        for (const KxDbDxfSection& sec : cls->sections)
+            c.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
+    return c;
+}
+
 void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
-    std::string type = kxdxfTypeName(obj);
-    const bool dictionary = isDictionaryType(type);
+    const ClassText& ct = classText(obj, cls);
+    const std::string& type = ct.type;
+    const bool dictionary = ct.dictionary;
     rawText(0, type);
-    if (auto* table = KxDbSymbolTable::cast(obj)) text(2, kxutWideToUtf8(table->tableName()));
+    if (!ct.tableName.empty()) text(2, ct.tableName);
     if (!m_r12 || !m_info->withoutHandle.count(obj->objectId().stub()))
         handle(type == "DIMSTYLE" ? 105 : 5, obj->handle());
     const KxDbObjectExtra* x = obj->extraIfAny();
@@ -230,7 +244,7 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     if (cls) {
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
-            if (!m_r12 && sec.marker) text(100, kxutWideToUtf8(sec.marker));
+            if (!m_r12 && sec.marker) rawText(100, ct.markers[s]);
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
                 field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
@@ -299,9 +313,10 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
             } else if (always) {
                 // A name the file had for a record it lacks is kept right after this field.
                 const KxDbObjectExtra* x = obj->extraIfAny();
-                bool kept = x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
-                                return k.section == section && k.afterField == index && k.tag.code == f.code;
-                            });
+                bool kept =
+                    x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
+                        return k.section == section && k.afterField == index && k.tag.code == f.code;
+                    });
                 if (!kept) nameOf(f.code, v.id);
             }
             break;
@@ -355,7 +370,7 @@ void KxDxfWriter::entityWithOwned(const KxDbObject* obj) {
 // ---- sections ----
 
 void KxDxfWriter::write() {
-    m_out.reserve(m_out.size() + 64 * m_db.numObjects() + 4096);
+    m_out.reserve(m_out.size() + 160 * m_db.numObjects() + 65536);
     std::vector<std::string> order = m_info->sectionOrder;
     auto has = [&](std::string_view n) {
         for (const std::string& s : order)
@@ -412,7 +427,8 @@ KxDbHandle KxDxfWriter::seed() const {
     }
     uint64_t top = 0;
     m_db.forEachId([&](KxDbObjectId id) {
-        if (id.handle().value() > top && live(id) && !m_info->withoutHandle.count(id.stub())) top = id.handle().value();
+        if (id.handle().value() > top && live(id) && !m_info->withoutHandle.count(id.stub()))
+            top = id.handle().value();
     });
     return KxDbHandle(std::max(seed, top + 1));
 }

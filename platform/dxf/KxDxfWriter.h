@@ -1,6 +1,7 @@
 #pragma once
 // Writes a whole database as ASCII DXF of the version it was read in (R2018 for a new drawing).
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,7 +32,8 @@ class KxDxfWriter {
     void entityWithOwned(const KxDbObject* obj);
     void rawObject(const KxDbObject* obj, const KxDbRawTags* raw);
     void fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls);
-    void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section, uint16_t index);
+    void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
+               uint16_t index);
     void xdata(const KxDbObject* obj);
     void keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField);
 
@@ -47,6 +49,15 @@ class KxDxfWriter {
     void tag(const KxDbDxfTag& t, bool dictionary = false);
 
     bool live(KxDbObjectId id) const;
+
+    // What is written for every object of a class, worked out once.
+    struct ClassText {
+        std::string type, tableName;
+        std::vector<std::string> markers;
+        bool dictionary = false;
+    };
+    const ClassText& classText(const KxDbObject* obj, const KxDbDxfClass* cls);
+    std::unordered_map<const KxRxClass*, ClassText> m_classTexts;
     bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const;
 
     const KxDbDatabase& m_db;

@@ -28,6 +28,9 @@ bool KxEdStreamInput::nextLine(KxString& line) {
     }
     if (!any) return false;
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    // Editors may start a UTF-8 file with a byte-order mark; it is no part of the first command.
+    if (m_atStart && bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    m_atStart = false;
     line = KxString::fromUtf8(bytes);
     return true;
 }

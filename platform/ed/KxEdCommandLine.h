@@ -41,6 +41,7 @@ class KXHOST_API KxEdStreamInput : public KxEdInputSource {
   private:
     FILE* m_stream;
     bool m_interactive;
+    bool m_atStart = true;
 };
 
 // The input sources in turn: the shell's -c lines, then the script file.

@@ -59,10 +59,8 @@ KxRxDynamicLinker::App* KxRxDynamicLinker::fromPacket(void* pkt) const {
 bool KxRxDynamicLinker::registerApp(int kind, const wchar_t* appName, const wchar_t* fileName,
                                     KxRxEntryFunction entry) {
     if (!fileName || !*fileName || !entry) return false;
-    if (App* existing = find(fileName)) {
-        // Already known (loaded from its file, or registered before): nothing to add.
-        return existing->entry == entry || existing->loaded;
-    }
+    // A name already known (registered before, or loaded from its file) is not registered again.
+    if (App* existing = find(fileName)) return existing->entry == entry;
     auto app = std::make_unique<App>();
     app->kind = kind;
     app->appName = appName && *appName ? appName : fileName;

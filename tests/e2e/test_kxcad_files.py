@@ -65,3 +65,20 @@ def test_unwritable_output_is_status_1(settings, drawing, tmp_path):
     r = run_kxcad(drawing, "-c", "QUIT", "-o", tmp_path / "no" / "dir" / "out.dxf", settings=settings)
     assert r.returncode == 1
     assert r.stderr.strip()
+
+
+def test_usage_log_holds_the_purge_records(settings, drawing, tmp_path):
+    import json
+    doc = ezdxf.readfile(drawing)
+    doc.layers.add("UNUSED")
+    doc.saveas(drawing)
+    log = tmp_path / "usage.jsonl"
+    r = run_kxcad(drawing, "--usage-log", log, "-c", "-PURGE", "-c", "_LAyers", "-c", "", "-c", "_No",
+                  settings=settings)
+    assert r.returncode == 0, r.stderr
+    records = [json.loads(line) for line in log.read_text(encoding="utf-8").splitlines()]
+    assert any(rec["type"] == "usage" and rec["waypoint"] == "WPurgeObjectCount" for rec in records)
+    activity = [rec for rec in records if rec["type"] == "activity"]
+    assert len(activity) == 1
+    assert activity[0]["counts"]["APurgeLayersCount"] == 1
+    assert activity[0]["counts"]["Total"] == 1

@@ -135,3 +135,11 @@ def test_german_texts(settings):
     r = run_kxcad("-c", "GETVAR", settings=settings, env={"KXCAD_LANG": "de"})
     assert r.returncode == 3
     assert "*Abbruch*" in r.stdout
+
+
+def test_script_with_byte_order_mark_and_crlf(settings, tmp_path):
+    script = tmp_path / "in.scr"
+    script.write_bytes(b"\xef\xbb\xbfGETVAR\r\nPURGEXREF\r\n")
+    r = run_kxcad("-s", script, settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert "PURGEXREF = 0" in r.stdout

@@ -106,8 +106,9 @@ void KxDbPurgeCategory_VisualStyle::retrieve() {
         if (KxVSUtil::getVSNameById(name, id, true) != Kxen::eOk || name.empty()) continue;
         m_candidateIds.append(id);
         DBOBJECTINFO* info = newInfo(name, id);
+        // The default test first: it is cheap, and most styles of a drawing are its defaults.
         info->isPurgeable =
-            KxVSUtil::isVSInUse(id) != Kxen::eIsInUse && KxVSUtil::isKxenDefault(id) != Kxen::eIsInUse;
+            KxVSUtil::isKxenDefault(id) != Kxen::eIsInUse && KxVSUtil::isVSInUse(id) != Kxen::eIsInUse;
         Add(info);
     }
     // Only the styles that started purgeable and survive the filter stay so.

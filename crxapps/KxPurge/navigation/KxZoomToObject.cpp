@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "db/KxDbHostApplicationServices.h"
+#include "db/KxDbLayout.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "ed/KxApDocManager.h"
 #include "ed/display/KxEdExtents.h"
 #include "ed/display/KxEdLayoutManager.h"
+#include "ed/display/KxEdPickfirst.h"
 #include "ed/display/KxEdView.h"
 #include "ed/display/KxenInternalServices.h"
-#include "ed/display/KxEdPickfirst.h"
 #include "ed/selection/KxEdSelectionSet.h"
 #include "navigation/NavigationOps.h"
 
@@ -81,13 +82,15 @@ void KxZoomToObject::sortObjects() {
             keyed.push_back({id, 0, 0, 0, false});
             continue;
         }
-        const KxGePoint3d mid((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2,
+        const KxGePoint3d mid((ext.minPoint().x + ext.maxPoint().x) / 2,
+                              (ext.minPoint().y + ext.maxPoint().y) / 2,
                               (ext.minPoint().z + ext.maxPoint().z) / 2);
         const KxGePoint3d p = navTrans(mid, 0, to);
         keyed.push_back({id, p.x, std::floor(p.x * scale) / scale, p.y, true});
     }
     // Objects without extents have no place: they go last, in their order.
-    auto placedEnd = std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed& k) { return k.placed; });
+    auto placedEnd =
+        std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed& k) { return k.placed; });
     std::sort(keyed.begin(), placedEnd, [](const Keyed& a, const Keyed& b) {
         if (a.roundedX == b.roundedX) return a.y < b.y;
         return a.x < b.x;
@@ -103,7 +106,8 @@ void KxZoomToObject::restoreView() {
         KxString name;
         {
             KxDbObjectPointer<KxDbBlockTableRecord> block(savedView.layoutBlockId, KxDb::kForRead);
-            KxDbObjectPointer<KxDbLayout> layout(block ? block->getLayoutId() : KxDbObjectId(), KxDb::kForRead);
+            KxDbObjectPointer<KxDbLayout> layout(block ? block->getLayoutId() : KxDbObjectId(),
+                                                 KxDb::kForRead);
             if (layout) name = layout->getName();
         }
         if (!name.empty()) changeCurrentLayout(name.c_str());

@@ -8,6 +8,7 @@
 #include "KxPurgeExport.h"
 #include "db/KxDbObjectId.h"
 #include "ge/KxDbExtents.h"
+#include "rx/KxenStatus.h"
 
 class KxAxDocLock;
 

@@ -86,8 +86,8 @@ void KxZoomToObject::zoomTo(int index) {
 
     KxZoomToViewParameter view;
     getCurrentViewParameter(view);
-    const Rect viewRect{view.centerX - view.width / 2, view.centerY - view.height / 2, view.centerX + view.width / 2,
-                        view.centerY + view.height / 2};
+    const Rect viewRect{view.centerX - view.width / 2, view.centerY - view.height / 2,
+                        view.centerX + view.width / 2, view.centerY + view.height / 2};
     const KxGePoint3d a = navTrans(extents.minPoint(), 0, 2), b = navTrans(extents.maxPoint(), 0, 2);
     const Rect objectRect{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
     const bool inside = viewRect.contains(objectRect);

@@ -29,7 +29,8 @@ KxString askKeyword(unsigned keywordsId, unsigned promptId, const wchar_t* curre
 void KxZoomToObject::options() {
     kxedInitGet(0, loadKxPurgeResourceString(kKeywordsOption).c_str());
     wchar_t answer[kAnswerLength] = {};
-    if (kxedGetKword(loadKxPurgeResourceString(kPromptOption).c_str(), answer, kAnswerLength) != RTNORM) return;
+    if (kxedGetKword(loadKxPurgeResourceString(kPromptOption).c_str(), answer, kAnswerLength) != RTNORM)
+        return;
     if (kxutEqualNoCase(answer, L"PositionSorting"))
         doPositionSortingKeyword();
     else if (kxutEqualNoCase(answer, L"ZoomMethod"))

@@ -74,7 +74,8 @@ bool navGetLayerState(const KxDbObjectId& entity, NavLayerState& state) {
     return true;
 }
 
-void navShowLayer(const KxDbObjectId& layerId, int flags, const KxDbObjectId& viewport, bool announceChanges) {
+void navShowLayer(const KxDbObjectId& layerId, int flags, const KxDbObjectId& viewport,
+                  bool announceChanges) {
     if (flags & (kNavLayerOff | kNavLayerFrozen)) {
         KxDbObjectPointer<KxDbLayerTableRecord> layer(layerId, KxDb::kForWrite);
         if (!layer) return;
@@ -119,7 +120,8 @@ void navRedrawLayer(const KxDbObjectId& layer) {
     KxDbObjectIdArray onLayer;
     bool viewport = false;
     {
-        KxDbObjectPointer<KxDbBlockTableRecord> block(kxedLayoutManager()->getActiveLayoutBTRId(), KxDb::kForRead);
+        KxDbObjectPointer<KxDbBlockTableRecord> block(kxedLayoutManager()->getActiveLayoutBTRId(),
+                                                      KxDb::kForRead);
         if (!block) return;
         for (KxDbObjectId id : block->entityIds()) {
             KxDbObjectPointer<KxDbEntity> ent(id, KxDb::kForRead);
@@ -138,7 +140,8 @@ void navRedrawLayer(const KxDbObjectId& layer) {
 
 int promptLayerVisibility(bool vpFrozen) {
     NvHostTaskDialog dialog;
-    const wchar_t* id = vpFrozen ? L"KxPurge.SelectObjects_VPFrozen" : L"KxPurge.SelectObjects_LayerNotVisible";
+    const wchar_t* id =
+        vpFrozen ? L"KxPurge.SelectObjects_VPFrozen" : L"KxPurge.SelectObjects_LayerNotVisible";
     if (!dialog.loadFromFile(L"/KxTaskDialogs;component/TaskDialogs.xaml", id)) return -1;
     return dialog.showDialog(nullptr);
 }
@@ -241,7 +244,8 @@ bool navChangeLayoutForEnt(const KxDbObjectId& id, const KxDbObjectIdArray& path
     if (KxZoomToObject::getLayoutIdForEnt(id, path, target) != Kxen::eOk) return false;
     KxDbObjectId currentLayout;
     {
-        KxDbObjectPointer<KxDbBlockTableRecord> block(kxedLayoutManager()->getActiveLayoutBTRId(), KxDb::kForRead);
+        KxDbObjectPointer<KxDbBlockTableRecord> block(kxedLayoutManager()->getActiveLayoutBTRId(),
+                                                      KxDb::kForRead);
         if (!block) return false;
         currentLayout = block->getLayoutId();
     }

@@ -21,7 +21,9 @@ struct NavLayerState {
     bool frozen = false;
     bool vpFrozen = false;
     bool hidden() const { return off || frozen || vpFrozen; }
-    int flags() const { return (off ? kNavLayerOff : 0) | (frozen ? kNavLayerFrozen : 0) | (vpFrozen ? kNavLayerVpFrozen : 0); }
+    int flags() const {
+        return (off ? kNavLayerOff : 0) | (frozen ? kNavLayerFrozen : 0) | (vpFrozen ? kNavLayerVpFrozen : 0);
+    }
 };
 // False when the entity or its layer cannot be opened.
 bool navGetLayerState(const KxDbObjectId& entity, NavLayerState& state);

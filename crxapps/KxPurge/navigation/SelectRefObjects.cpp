@@ -38,7 +38,8 @@ int selectWithLayerPrompts(const KxDbObjectIdArray& ids, int (*layerPrompt)(bool
             const int answer = layerPrompt(state.vpFrozen);
             answers[state.layer] = answer;
             // The user asked to see the layer: it stays visible, nothing is put back later.
-            if (answer == kLayerAnswerMakeVisible) navShowLayer(state.layer, state.flags(), state.viewport, false);
+            if (answer == kLayerAnswerMakeVisible)
+                navShowLayer(state.layer, state.flags(), state.viewport, false);
         }
         if (answers[state.layer] == kLayerAnswerSkipObject) continue;
         if (kxedSSAddId(ss, selectableEntityId(id)) == RTNORM) ++selected;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "OverkillEntityInfo.h"
 #include "OverkillExport.h"
 #include "OverkillPolylineEdit.h"
 #include "OverkillProperties.h"
@@ -92,6 +93,7 @@ class KXOVERKILL_API COverkillEngine {
 
     OverkillRecordPool m_pool;
     OverkillPropertyTable m_properties;
+    overkill::EntityKindCache m_kinds;
 };
 
 KXOVERKILL_API extern COverkillEngine gOverkillEngine;

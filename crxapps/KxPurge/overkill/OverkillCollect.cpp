@@ -37,22 +37,25 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
     if (!ent) return;
     const double step = effectiveTolerance;
     OVERKILLRECORD* r = nullptr;
-    if (combine && KxDbLine::cast(ent.object())) {
-        const KxDbLine* line = KxDbLine::cast(ent.object());
+    const overkill::EntityKind kind = combine ? m_kinds.kindOf(ent->isA()) : overkill::EntityKind::Other;
+    if (kind == overkill::EntityKind::Line) {
+        const KxDbLine* line = static_cast<const KxDbLine*>(ent.object());
         r = newRecord();
         overkill::setLineKey(*r, line->startPoint(), line->endPoint(), step);
         lineRecords.push_back(r);
-    } else if (combine && KxDbArc::cast(ent.object())) {
-        const KxDbArc* arc = KxDbArc::cast(ent.object());
+        r->properties = propertiesOf(*ent.object());  // read while the entity is open
+    } else if (kind == overkill::EntityKind::Arc) {
+        const KxDbArc* arc = static_cast<const KxDbArc*>(ent.object());
         r = newRecord();
-        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
-                            arc->endAngle(), step);
+        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(), arc->endAngle(), step);
         arcRecords.push_back(r);
-    } else if (combine && KxDbCircle::cast(ent.object())) {
-        const KxDbCircle* circle = KxDbCircle::cast(ent.object());
+        r->properties = propertiesOf(*ent.object());
+    } else if (kind == overkill::EntityKind::Circle) {
+        const KxDbCircle* circle = static_cast<const KxDbCircle*>(ent.object());
         r = newRecord();
         overkill::setCircleKey(*r, circle->center(), circle->radius(), circle->normal(), step);
         arcRecords.push_back(r);
+        r->properties = propertiesOf(*ent.object());
     } else {
         KxDbExtents ext;
         if (ent->getGeomExtents(ext) != Kxen::eOk || !ext.isValid()) return;

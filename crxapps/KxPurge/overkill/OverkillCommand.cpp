@@ -49,6 +49,7 @@ void overkill_commandLine() {
     for (;;) {
         kxutPrintf(status.c_str(), engine.tolerance, ignoreText.c_str(), optimizeWord.c_str(),
                    partialWord.c_str(), endWord.c_str());
+        kxedEndOutputLine();  // the prompt goes below the status line
         kxedInitGet(0, keywords.c_str());
         KxString answer;
         int rc = kxedGetKword(prompt.c_str(), answer);

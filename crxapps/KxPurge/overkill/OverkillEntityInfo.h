@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 class KxDbEntity;
 
 namespace overkill {
@@ -13,4 +14,25 @@ namespace overkill {
 void closeIfOpen(KxDbObject* obj);
 // Makes sure a freshly added object is open for write (the caller closes it).
 bool ensureOpenForWrite(KxDbObject* obj);
+}  // namespace overkill
+
+class KxRxClass;
+namespace overkill {
+// What overkill makes of an entity, by its runtime class.
+enum class EntityKind : uint8_t { Other, Line, Arc, Circle, Polyline };
+
+// Remembers the kind of the few classes a drawing has, so that a million entities cost a million
+// lookups in a short list instead of a million walks up the class tree.
+class EntityKindCache {
+  public:
+    EntityKind kindOf(const KxRxClass* cls);
+
+  private:
+    struct Entry {
+        const KxRxClass* cls;
+        EntityKind kind;
+    };
+    Entry m_entries[16] = {};
+    unsigned m_used = 0;
+};
 }  // namespace overkill

@@ -40,7 +40,7 @@ bool readReversedData(const KxDbCurve& curve, const std::vector<int16_t>& codes,
 void COverkillEngine::removeGenericDuplicates() {
     if (genericRecords.size() < 2) return;
     meterStart(kGenericProgressText);
-    for (int k = 0; k <= 6; ++k) refineGroups(genericRecords, genericGroups, k, true);
+    overkill::refineGroupsOnKeys(genericRecords, genericGroups, 6);
     overkill::sortGroupsByPriority(genericRecords, genericGroups);
     const std::vector<int16_t> codes = overkillCompareCodes(ignoreMask);
     meterLimit(genericGroups.size());

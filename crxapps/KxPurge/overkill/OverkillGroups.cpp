@@ -36,6 +36,55 @@ void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGRO
     if (split) groups.swap(runs);
 }
 
+namespace {
+// A record's keys copied beside it, so that the sort of a large group moves and compares compact
+// values instead of chasing a pointer per comparison.
+struct KeyedRecord {
+    double key[8];
+    OVERKILLRECORD* record;
+};
+
+inline bool lessKeys(const double* a, const double* b, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (a[k] == b[k]) continue;
+        return lessNum(a[k], b[k]);  // NaNs last, and all alike
+    }
+    return false;
+}
+
+inline bool equalKeys(const double* a, const double* b, int n) {
+    for (int k = 0; k < n; ++k)
+        if (!(a[k] == b[k])) return false;  // a NaN equals nothing
+    return true;
+}
+}  // namespace
+
+void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int lastKey) {
+    const int n = lastKey + 1;
+    std::vector<OVERKILLGROUP> runs;
+    std::vector<KeyedRecord> keyed;
+    for (const OVERKILLGROUP& g : groups) {
+        if (g.count < 2 || g.first + g.count > records.size()) continue;
+        keyed.resize(g.count);
+        for (uint64_t i = 0; i < g.count; ++i) {
+            OVERKILLRECORD* r = records[g.first + i];
+            std::copy(r->key, r->key + n, keyed[i].key);
+            keyed[i].record = r;
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [n](const KeyedRecord& a, const KeyedRecord& b) { return lessKeys(a.key, b.key, n); });
+        uint64_t i = 0;
+        while (i < g.count) {
+            uint64_t j = i + 1;
+            while (j < g.count && equalKeys(keyed[i].key, keyed[j].key, n)) ++j;
+            if (j - i >= 2) runs.push_back({g.first + i, j - i});
+            i = j;
+        }
+        for (uint64_t k = 0; k < g.count; ++k) records[g.first + k] = keyed[k].record;
+    }
+    groups.swap(runs);
+}
+
 void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups) {
     for (const OVERKILLGROUP& g : groups) {
         if (g.first + g.count > records.size()) continue;

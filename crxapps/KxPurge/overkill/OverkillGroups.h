@@ -8,6 +8,9 @@ namespace overkill {
 // records with exactly equal key k (a NaN equals nothing, so it never joins a run).
 void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int k,
                   bool split);
+// The same as refineGroups with splitting for k = 0 … lastKey in turn, done as one sort: the
+// groups become the runs of two or more records that agree on every one of those keys.
+void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int lastKey);
 // Orders the records of every group by start, then end, then priority.
 void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups);
 // Orders the records of every group by priority.

@@ -18,7 +18,7 @@ void COverkillEngine::mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::
         unsigned text = arcs ? kArcsProgressText : kLinesProgressText;
         meterStart(text);
         int lastKey = ignorePolylineWidths ? kWidthKeyFirst - 1 : 7;
-        for (int k = 0; k <= lastKey; ++k) refineGroups(records, groups, k, true);
+        overkill::refineGroupsOnKeys(records, groups, lastKey);
         meterLimit(groups.size() * (arcs ? 2 : 1));
         meterStart(text);
     }

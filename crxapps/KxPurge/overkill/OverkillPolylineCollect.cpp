@@ -115,11 +115,7 @@ void COverkillEngine::collectPolylineSegments(const kx_name ss) {
         meterAdvance();
         KxDbObjectId id;
         if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull() || id.isErased()) continue;
-        KxRxClass* cls = id.objectClass();
-        if (!cls ||
-            !(cls->isDerivedFrom(KxDbPolyline::desc()) || cls->isDerivedFrom(KxDb2dPolyline::desc()) ||
-              cls->isDerivedFrom(KxDb3dPolyline::desc())))
-            continue;
+        if (m_kinds.kindOf(id.objectClass()) != overkill::EntityKind::Polyline) continue;
         KxDbObjectPointer<KxDbCurve> pl(id, KxDb::kForRead);
         if (!pl) continue;
         if (maintainAssociativities && overkill::isAssociative(*pl.object())) continue;

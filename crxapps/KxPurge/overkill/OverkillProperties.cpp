@@ -5,6 +5,7 @@
 
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
+#include "db/KxDbDatabase.h"
 #include "db/KxDbPolyline.h"
 
 namespace {
@@ -28,6 +29,27 @@ double thicknessOf(const KxDbEntity& e) {
     if (auto* p = KxDbPolyline::cast(&e)) return p->thickness();
     if (auto* p = KxDbVertexPolyline::cast(&e)) return p->thickness();
     return 0;
+}
+
+// The stored linetype and material of an entity, null meaning "by layer". Read through the
+// class's field table: the accessors resolve "by layer" by name, which costs a table search for
+// every record.
+struct RawReferenceFields {
+    void (*linetype)(const KxDbObject*, KxDbDxfValue&) = nullptr;
+    void (*material)(const KxDbObject*, KxDbDxfValue&) = nullptr;
+};
+
+const RawReferenceFields& rawReferenceFields() {
+    static const RawReferenceFields f = [] {
+        RawReferenceFields r;
+        for (const KxDbDxfSection& sec : KxDbEntity::classDxf()->sections)
+            for (const KxDbDxfField& field : sec.fields) {
+                if (field.code == 6 && !r.linetype) r.linetype = field.get;
+                if (field.code == 347 && !r.material) r.material = field.get;
+            }
+        return r;
+    }();
+    return f;
 }
 
 template <typename T>
@@ -57,6 +79,34 @@ size_t OverkillPropertySetHash::operator()(const OverkillPropertySet& p) const n
     return h;
 }
 
+KxDbObjectId OverkillPropertyTable::linetypeOf(const KxDbEntity& e) {
+    const RawReferenceFields& raw = rawReferenceFields();
+    if (!raw.linetype) return e.linetypeId();
+    KxDbDxfValue v;
+    raw.linetype(&e, v);
+    if (v.id.isNull()) return v.id;
+    cacheDefaults(e);
+    return v.id == m_byLayerLinetype ? KxDbObjectId() : v.id;
+}
+
+KxDbObjectId OverkillPropertyTable::materialOf(const KxDbEntity& e) {
+    const RawReferenceFields& raw = rawReferenceFields();
+    if (!raw.material) return e.materialId();
+    KxDbDxfValue v;
+    raw.material(&e, v);
+    if (v.id.isNull()) return v.id;
+    cacheDefaults(e);
+    return v.id == m_byLayerMaterial ? KxDbObjectId() : v.id;
+}
+
+void OverkillPropertyTable::cacheDefaults(const KxDbEntity& e) {
+    KxDbDatabase* db = e.database();
+    if (db == m_db) return;
+    m_db = db;
+    m_byLayerLinetype = db ? db->byLayerLinetype() : KxDbObjectId();
+    m_byLayerMaterial = db ? db->byLayerMaterial() : KxDbObjectId();
+}
+
 OverkillPropertySet OverkillPropertyTable::read(const KxDbEntity& e, uint32_t ignoreMask) {
     OverkillPropertySet p;
     if (!(ignoreMask & kIgnoreColor)) {
@@ -64,13 +114,13 @@ OverkillPropertySet OverkillPropertyTable::read(const KxDbEntity& e, uint32_t ig
         p.trueColor = e.trueColor();
     }
     if (!(ignoreMask & kIgnoreLayer)) p.layer = e.layerId();
-    if (!(ignoreMask & kIgnoreLinetype)) p.linetype = e.linetypeId();
+    if (!(ignoreMask & kIgnoreLinetype)) p.linetype = linetypeOf(e);
     if (!(ignoreMask & kIgnoreLinetypeScale)) p.linetypeScale = e.linetypeScale();
     if (!(ignoreMask & kIgnoreLineweight)) p.lineweight = static_cast<int16_t>(e.lineWeight());
     if (!(ignoreMask & kIgnoreThickness)) p.thickness = thicknessOf(e);
     if (!(ignoreMask & kIgnoreTransparency)) p.transparency = e.transparency();
     if (!(ignoreMask & kIgnorePlotStyle)) p.plotStyle = e.plotStyleNameId();
-    if (!(ignoreMask & kIgnoreMaterial)) p.material = e.materialId();
+    if (!(ignoreMask & kIgnoreMaterial)) p.material = materialOf(e);
     return p;
 }
 

@@ -5,6 +5,8 @@
 
 #include "db/KxDbObjectId.h"
 
+class KxDbDatabase;
+class KxDbDatabase;
 class KxDbEntity;
 
 // The properties that decide whether two lines or arcs on one carrier may be combined: color,
@@ -37,11 +39,19 @@ class OverkillPropertyTable {
     void clear() {
         m_index.clear();
         m_next = 1;
+        m_db = nullptr;
     }
 
-    static OverkillPropertySet read(const KxDbEntity& entity, uint32_t ignoreMask);
+    OverkillPropertySet read(const KxDbEntity& entity, uint32_t ignoreMask);
 
   private:
+    KxDbObjectId linetypeOf(const KxDbEntity& e);
+    KxDbObjectId materialOf(const KxDbEntity& e);
+    void cacheDefaults(const KxDbEntity& e);
+
+    // The database's "by layer" linetype and material, looked up once per database.
+    KxDbDatabase* m_db = nullptr;
+    KxDbObjectId m_byLayerLinetype, m_byLayerMaterial;
     std::unordered_map<OverkillPropertySet, uint32_t, OverkillPropertySetHash> m_index;
     uint32_t m_next = 1;
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "db/KxDbObjectId.h"
+#include "rx/KxenStatus.h"
 
 // A part of an entity: its kind (0 the whole entity, 1 a face, 2 an edge, 3 a vertex) and index.
 struct KXHOST_API KxDbSubentId {

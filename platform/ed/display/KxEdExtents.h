@@ -2,6 +2,7 @@
 // Extents of entities in world coordinates.
 #include "db/KxDbObjectId.h"
 #include "ge/KxDbExtents.h"
+#include "rx/KxenStatus.h"
 
 // The extents of one entity. The open status when it cannot be opened, eNotAnEntity for another
 // object, eNotApplicable when it has no geometry.

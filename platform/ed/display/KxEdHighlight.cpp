@@ -24,9 +24,8 @@ Kxen::ErrorStatus KxEdHighlight::unhighlight(const KxDbEntity* entity, const KxD
     if (!entity) return Kxen::eInvalidInput;
     const KxDbObjectId id = entity->objectId();
     const bool whole = highlightAll || path.isEmpty();
-    std::erase_if(kxedDisplayState().highlights, [&](const KxEdHighlightRecord& r) {
-        return r.entity == id && (whole || r.path == path);
-    });
+    std::erase_if(kxedDisplayState().highlights,
+                  [&](const KxEdHighlightRecord& r) { return r.entity == id && (whole || r.path == path); });
     return Kxen::eOk;
 }
 

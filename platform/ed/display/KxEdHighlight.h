@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "ed/display/KxDbFullSubentPath.h"
+#include "rx/KxenStatus.h"
 
 class KxDbEntity;
 
 // Highlight styles.
 enum KxEdHighlightStyle : int {
     kKxHighlightNone = 0,
-    kKxHighlightDashed = 2,   // the usual highlight
-    kKxHighlightGlow = 5,     // with the selection effect ("PRESELECTIONEFFECT" 1)
+    kKxHighlightDashed = 2,  // the usual highlight
+    kKxHighlightGlow = 5,    // with the selection effect ("PRESELECTIONEFFECT" 1)
 };
 
 struct KXHOST_API KxEdHighlightRecord {
@@ -26,7 +27,8 @@ class KXHOST_API KxEdHighlight {
   public:
     // Highlights `entity` (open for read at least), through `path` when it is not empty: the path
     // must start at the entity. A second highlight through the same path replaces the first.
-    static Kxen::ErrorStatus pushHighlight(const KxDbEntity* entity, const KxDbFullSubentPath& path, int style);
+    static Kxen::ErrorStatus pushHighlight(const KxDbEntity* entity, const KxDbFullSubentPath& path,
+                                           int style);
     // Removes the highlight made through `path`; an empty path or highlightAll removes every
     // highlight of the entity.
     static Kxen::ErrorStatus unhighlight(const KxDbEntity* entity, const KxDbFullSubentPath& path = {},

@@ -1,6 +1,7 @@
 #pragma once
 // The layouts of the working drawing and which one is current.
 #include "db/KxDbObjectId.h"
+#include "rx/KxenStatus.h"
 
 class KxDbDatabase;
 

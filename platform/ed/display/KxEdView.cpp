@@ -113,9 +113,12 @@ bool fromWorld(int to, const KxEdUcs& u, KxGeVector3d& v, bool disp) {
 
 bool systemCode(const KxResBuf* rb, int& code) {
     if (!rb) return false;
-    if (rb->restype == RTSHORT) code = rb->resval.rint;
-    else if (rb->restype == RTLONG) code = rb->resval.rlong;
-    else return false;
+    if (rb->restype == RTSHORT)
+        code = rb->resval.rint;
+    else if (rb->restype == RTLONG)
+        code = rb->resval.rlong;
+    else
+        return false;
     return true;
 }
 }  // namespace
@@ -263,7 +266,8 @@ int kxedGetViewVar(const wchar_t* name, KxResBuf* result) {
         KxGePoint2d s = kxedScreenSize();
         return setPoint(RTPOINT, {s.x, s.y, 0});
     }
-    if (kxutEqualNoCase(name, L"ViewCtr")) return setPoint(RT3DPOINT, kxedTransPoint(kxedCurrentView().center, 2, 1));
+    if (kxutEqualNoCase(name, L"ViewCtr"))
+        return setPoint(RT3DPOINT, kxedTransPoint(kxedCurrentView().center, 2, 1));
     if (kxutEqualNoCase(name, L"ViewSize")) {
         int rc = setPoint(RTREAL, {});
         result->resval.rreal = kxedCurrentView().height;

@@ -12,6 +12,7 @@
 #include "db/KxDbObjectId.h"
 #include "db/KxResBuf.h"
 #include "ge/KxDbExtents.h"
+#include "rx/KxenStatus.h"
 
 class KxDbDatabase;
 
@@ -46,21 +47,22 @@ KXHOST_API int zoomax_objects_usepickfirst(int usePickfirst, int fit);
 struct KXHOST_API KxEdZoomRecord {
     int mode = 0;
     KxDbObjectId layoutBlock;
-    KxEdViewRecord view;    // the view after the zoom
-    int viewportFlag = 0;   // the current viewport's navigation flag during the zoom
+    KxEdViewRecord view;   // the view after the zoom
+    int viewportFlag = 0;  // the current viewport's navigation flag during the zoom
 };
 KXHOST_API const std::vector<KxEdZoomRecord>& kxedZoomLog();
 KXHOST_API void kxedClearZoomLog();
 
 // The user coordinate system of `db` (null: the working database): origin and axes in world
 // coordinates. The world system unless set; the axes are normalized, y made square to x.
-KXHOST_API Kxen::ErrorStatus kxedSetUcs(KxDbDatabase* db, const KxGePoint3d& origin, const KxGeVector3d& xAxis,
-                                        const KxGeVector3d& yAxis);
+KXHOST_API Kxen::ErrorStatus kxedSetUcs(KxDbDatabase* db, const KxGePoint3d& origin,
+                                        const KxGeVector3d& xAxis, const KxGeVector3d& yAxis);
 KXHOST_API void kxedResetUcs(KxDbDatabase* db);
 
 // Transforms a point (disp 0) or a displacement (disp non-zero) between coordinate systems given as
 // RTSHORT buffers with the codes above. RTNORM, RTERROR for an unknown code or a missing argument.
-KXHOST_API int kxedTrans(const double pt[3], const KxResBuf* from, const KxResBuf* to, int disp, double result[3]);
+KXHOST_API int kxedTrans(const double pt[3], const KxResBuf* from, const KxResBuf* to, int disp,
+                         double result[3]);
 // The same for a point, with the codes as plain numbers.
 KXHOST_API KxGePoint3d kxedTransPoint(const KxGePoint3d& p, int from, int to);
 

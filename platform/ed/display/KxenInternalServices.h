@@ -3,6 +3,7 @@
 // updates and display refreshes. The headless host draws nothing; it counts, so that tests and the
 // VIEWSTATE command can tell what was asked for.
 #include "db/KxDbObjectId.h"
+#include "rx/KxenStatus.h"
 
 // The viewport the user looks at.
 struct KXHOST_API KxEdCurrentViewport {

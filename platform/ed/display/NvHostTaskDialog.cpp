@@ -22,14 +22,18 @@ struct DialogDefinition {
 // the object while its layer stays as it is; 2 (cancel) leaves the object out.
 const std::vector<DialogDefinition>& definitions() {
     static const std::vector<DialogDefinition> defs = {
-        {KX_TASKDIALOGS_RESOURCE, L"KxPurge.SelectObjects_LayerNotVisible", L"Select Objects",
+        {KX_TASKDIALOGS_RESOURCE,
+         L"KxPurge.SelectObjects_LayerNotVisible",
+         L"Select Objects",
          L"The object is on a layer that is turned off or frozen.",
          L"Make the layer visible so that the object can be seen and selected?",
          {{1001, L"Visible", L"Make the layer visible"},
           {1002, L"Hidden", L"Keep the layer as it is"},
           {2, L"Skip", L"Do not select the object"}},
          1001},
-        {KX_TASKDIALOGS_RESOURCE, L"KxPurge.SelectObjects_VPFrozen", L"Select Objects",
+        {KX_TASKDIALOGS_RESOURCE,
+         L"KxPurge.SelectObjects_VPFrozen",
+         L"Select Objects",
          L"The object is on a layer that is frozen in the current viewport.",
          L"Thaw the layer in the viewport so that the object can be seen and selected?",
          {{1001, L"Thaw", L"Thaw the layer in the viewport"},

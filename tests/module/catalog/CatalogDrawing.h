@@ -16,7 +16,7 @@ namespace catalogtest {
 
 // Case mappings above 127 follow the C library's locale: the tests that need them use UTF-8.
 class Utf8Locale {
-public:
+  public:
     Utf8Locale() {
         const char* old = std::setlocale(LC_CTYPE, nullptr);
         m_old = old ? old : "C";
@@ -25,7 +25,7 @@ public:
     ~Utf8Locale() { std::setlocale(LC_CTYPE, m_old.c_str()); }
     bool ok() const { return m_ok; }
 
-private:
+  private:
     std::string m_old;
     bool m_ok = false;
 };

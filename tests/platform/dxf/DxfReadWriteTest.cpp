@@ -108,8 +108,16 @@ TEST(DxfReadWrite, PointersInKeptTagsAreReferences) {
 }
 
 TEST(DxfReadWrite, UnknownEntitiesSitInTheirBlockAndReferToTheirLayer) {
-    std::string shape = groups({{0, "KX_SHAPE"}, {5, "40"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "WALLS"},
-                                {100, "KxShape"}, {10, "1"}, {20, "2"}, {30, "0"}, {340, "14"}});
+    std::string shape = groups({{0, "KX_SHAPE"},
+                                {5, "40"},
+                                {330, "1F"},
+                                {100, "AcDbEntity"},
+                                {8, "WALLS"},
+                                {100, "KxShape"},
+                                {10, "1"},
+                                {20, "2"},
+                                {30, "0"},
+                                {340, "14"}});
     auto db = readOk(drawing(line("30") + shape));
     auto* raw = dynamic_cast<KxDbRawEntity*>(objectOf(*db, 0x40));
     ASSERT_NE(raw, nullptr);
@@ -121,7 +129,8 @@ TEST(DxfReadWrite, UnknownEntitiesSitInTheirBlockAndReferToTheirLayer) {
     objectOf(*db, 0x1F)->getOwnedObjects(owned);
     EXPECT_NE(std::find(owned.begin(), owned.end(), raw->objectId()), owned.end());
     std::string out = writeOk(*db);
-    EXPECT_NE(out.find("KX_SHAPE\n  5\n40\n330\n1F\n100\nAcDbEntity\n  8\nWALLS\n100\nKxShape\n"), std::string::npos);
+    EXPECT_NE(out.find("KX_SHAPE\n  5\n40\n330\n1F\n100\nAcDbEntity\n  8\nWALLS\n100\nKxShape\n"),
+              std::string::npos);
 }
 
 TEST(DxfReadWrite, EntitiesAreOwnedByTheirBlockInFileOrder) {
