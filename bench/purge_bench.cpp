@@ -41,6 +41,8 @@ Handler loadPurgeCommand() {
     return cmd ? cmd->functionAddr() : nullptr;
 }
 
+// Records are linked as the DXF reader links them: the table's add() looks every new name up,
+// and a miss scans the whole table, which would make building the drawing quadratic.
 template <typename Table, typename Record>
 std::vector<KxDbObjectId> addRecords(KxDbDatabase& db, const wchar_t* prefix, int n) {
     std::vector<KxDbObjectId> ids;
@@ -49,9 +51,11 @@ std::vector<KxDbObjectId> addRecords(KxDbDatabase& db, const wchar_t* prefix, in
     for (int i = 0; i < n; ++i) {
         auto* rec = new Record;
         rec->setName((prefix + std::to_wstring(i)).c_str());
+        rec->setOwnerId(table->objectId());
         KxDbObjectId id;
-        table->add(id, rec);
-        if (rec->isWriteEnabled()) rec->close();
+        db.addKxDbObject(id, rec);
+        table->addOwnedObject(id);
+        if (auto* block = KxDbBlockTableRecord::cast(rec)) block->makeBlockBeginEnd();
         ids.push_back(id);
     }
     table->close();

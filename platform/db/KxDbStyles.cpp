@@ -2,6 +2,7 @@
 
 #include "db/KxDbDictionary.h"
 #include "db/KxDbInternal.h"
+#include "db/KxDbSymbolTableRecord.h"
 
 using namespace kxdb_internal;
 
@@ -107,6 +108,21 @@ void KxDbMlineStyle::getReferences(KxDbReferenceList& refs) const {
         KxDbObjectId id = db->getRecordId(KxDbNameTable::Linetype, e.linetype.c_str());
         if (!id.isNull()) refs.push_back({id, kHardPointerRef});
     }
+}
+
+int KxDbMlineStyle::replaceReference(KxDbObjectId from, KxDbObjectId to) {
+    int n = KxDbObject::replaceReference(from, to);
+    KxDbDatabase* db = database();
+    if (!db || from.isNull()) return n;
+    KxString newName = L"BYLAYER";
+    if (auto* rec = kxdb_internal::peek<KxDbSymbolTableRecord>(to)) newName = rec->name();
+    for (auto& e : m_elements) {
+        if (db->getRecordId(KxDbNameTable::Linetype, e.linetype.c_str()) != from) continue;
+        e.linetype = newName;
+        ++n;
+    }
+    if (n) assertWriteEnabled();
+    return n;
 }
 
 // ---- MATERIAL, VISUALSTYLE ----

@@ -25,6 +25,8 @@ class KXHOST_API KxDbMlineStyle : public KxDbObject {
     void initMlineStyle();
 
     void getReferences(KxDbReferenceList& refs) const override;
+    // Element linetypes are names: a redirected linetype renames them (a cleared one is BYLAYER).
+    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
 
   private:
     friend struct KxDbMlineStyleDxf;

@@ -498,10 +498,62 @@ void KxDxfWriter::header() {
     rawText(0, "ENDSEC");
 }
 
+namespace {
+// The types a file declares in its CLASSES section: DXF name, class, application, proxy flags, entity.
+struct ClassDecl {
+    const char* dxfName;
+    const char* className;
+    const char* app;
+    int flags;
+    bool entity;
+};
+constexpr ClassDecl kClassDecls[] = {
+    {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes", 0, false},
+    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, false},
+    {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false},
+    {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 1153, false},
+    {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
+    {"TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", 4095, false},
+    {"MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false},
+    {"MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 3071, true},
+    {"DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", 0, false},
+    {"SCALE", "AcDbScale", "ObjectDBX Classes", 1153, false},
+    {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 1025, false},
+    {"ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", 1025, false},
+};
+}  // namespace
+
 void KxDxfWriter::classes() {
     rawText(0, "SECTION");
     rawText(2, "CLASSES");
+    std::unordered_set<std::string> declared;
+    for (size_t k = 0; k + 1 < m_info->classes.size(); ++k)
+        if (m_info->classes[k].code == 0 && m_info->classes[k + 1].code == 1)
+            declared.insert(m_info->classes[k + 1].asString());
     for (const KxDbDxfTag& t : m_info->classes) tag(t);
+    // Modelled types the file did not declare (a new drawing, or objects added since reading).
+    std::unordered_map<std::string, int> counts;
+    std::unordered_map<const KxRxClass*, const std::string*> typeOf;
+    m_db.forEachId([&](KxDbObjectId id) {
+        if (!live(id)) return;
+        const KxDbObject* o = id.stub()->object;
+        auto it = typeOf.find(o->isA());
+        if (it == typeOf.end()) it = typeOf.emplace(o->isA(), &classText(o, o->dxfClass()).type).first;
+        for (const ClassDecl& c : kClassDecls)
+            if (*it->second == c.dxfName && !declared.count(c.dxfName)) ++counts[c.dxfName];
+    });
+    for (const ClassDecl& c : kClassDecls) {
+        auto it = counts.find(c.dxfName);
+        if (it == counts.end()) continue;
+        rawText(0, "CLASS");
+        rawText(1, c.dxfName);
+        rawText(2, c.className);
+        rawText(3, c.app);
+        integer(90, c.flags);
+        if (m_version >= KxDbDxfVersion::R2004) integer(91, it->second);
+        integer(280, 0);
+        integer(281, c.entity ? 1 : 0);
+    }
     rawText(0, "ENDSEC");
 }
 

@@ -9,11 +9,11 @@
 namespace {
 enum class Len { None, hh, h, l, ll, j, z, t, L };
 
-void appendNarrow(KxString& out, const char* spec, ...) {
+void appendNarrow(KxString& out, const char* pattern, ...) {
     char buf[512];
     va_list ap;
-    va_start(ap, spec);
-    int n = std::vsnprintf(buf, sizeof buf, spec, ap);
+    va_start(ap, pattern);
+    int n = std::vsnprintf(buf, sizeof buf, pattern, ap);
     va_end(ap);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof buf) {
@@ -21,8 +21,8 @@ void appendNarrow(KxString& out, const char* spec, ...) {
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, spec);
-    std::vsnprintf(big.data(), big.size(), spec, ap);
+    va_start(ap, pattern);
+    std::vsnprintf(big.data(), big.size(), pattern, ap);
     va_end(ap);
     big.resize(static_cast<size_t>(n));
     out.append(kxutUtf8ToWide(big));
@@ -120,9 +120,9 @@ KxString kxutVFormat(const wchar_t* format, va_list args) {
             break;
         }
         ++p;
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        std::string pattern = "%" + flags;
+        if (width >= 0) pattern += std::to_string(width);
+        if (precision >= 0) pattern += "." + std::to_string(precision);
         switch (conv) {
             case L'd':
             case L'i':
@@ -160,7 +160,7 @@ KxString kxutVFormat(const wchar_t* format, va_list args) {
                             v = va_arg(ap, int);
                             break;
                     }
-                    appendNarrow(out, (spec + "ll" + c).c_str(), v);
+                    appendNarrow(out, (pattern + "ll" + c).c_str(), v);
                 } else {
                     unsigned long long v;
                     switch (len) {
@@ -189,7 +189,7 @@ KxString kxutVFormat(const wchar_t* format, va_list args) {
                             v = va_arg(ap, unsigned int);
                             break;
                     }
-                    appendNarrow(out, (spec + "ll" + c).c_str(), v);
+                    appendNarrow(out, (pattern + "ll" + c).c_str(), v);
                 }
                 break;
             }
@@ -203,9 +203,9 @@ KxString kxutVFormat(const wchar_t* format, va_list args) {
             case L'A': {
                 char c = static_cast<char>(conv);
                 if (len == Len::L)
-                    appendNarrow(out, (spec + "L" + c).c_str(), va_arg(ap, long double));
+                    appendNarrow(out, (pattern + "L" + c).c_str(), va_arg(ap, long double));
                 else
-                    appendNarrow(out, (spec + c).c_str(), va_arg(ap, double));
+                    appendNarrow(out, (pattern + c).c_str(), va_arg(ap, double));
                 break;
             }
             case L'c':

@@ -1,9 +1,21 @@
 """kxcad's command-line interface: options, input, host commands and exit statuses."""
 import json
+import os
+import subprocess
 
 import pytest
 
-from kxcad_support import run_kxcad
+
+@pytest.fixture
+def run_kxcad(kxcad_path):
+    """Runs kxcad; `settings` names the user settings folder, `env` adds environment variables."""
+    def run(*args, settings=None, stdin_text="", env=None):
+        argv = [str(kxcad_path)] + (["--settings", str(settings)] if settings else []) + [str(a) for a in args]
+        full_env = dict(os.environ)
+        full_env.pop("KXCAD_LANG", None)
+        full_env.update(env or {})
+        return subprocess.run(argv, input=stdin_text, capture_output=True, text=True, timeout=120, env=full_env)
+    return run
 
 
 @pytest.fixture
@@ -11,21 +23,21 @@ def settings(tmp_path):
     return tmp_path / "settings"
 
 
-def test_getvar_prints_the_value(settings):
+def test_getvar_prints_the_value(run_kxcad, settings):
     r = run_kxcad("-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
     assert r.returncode == 0, r.stderr
     assert "PURGEXREF = 0" in r.stdout
     assert r.stderr == ""
 
 
-def test_setvar_then_getvar(settings):
+def test_setvar_then_getvar(run_kxcad, settings):
     r = run_kxcad("-c", "SETVAR", "-c", "purgexref", "-c", "1", "-c", "_GETVAR", "-c", "PURGEXREF",
                   settings=settings)
     assert r.returncode == 0, r.stderr
     assert "PURGEXREF = 1" in r.stdout
 
 
-def test_out_of_range_value_is_asked_again(settings):
+def test_out_of_range_value_is_asked_again(run_kxcad, settings):
     r = run_kxcad("-c", "SETVAR", "-c", "PURGEXREF", "-c", "7", "-c", "1", "-c", "GETVAR", "-c", "PURGEXREF",
                   settings=settings)
     assert r.returncode == 0, r.stderr
@@ -33,7 +45,7 @@ def test_out_of_range_value_is_asked_again(settings):
     assert "PURGEXREF = 1" in r.stdout
 
 
-def test_unknown_command_is_one_error_and_status_3(settings):
+def test_unknown_command_is_one_error_and_status_3(run_kxcad, settings):
     r = run_kxcad("-c", "NOSUCHCOMMAND", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
     assert r.returncode == 3
     assert r.stderr.strip().count("\n") == 0
@@ -41,7 +53,7 @@ def test_unknown_command_is_one_error_and_status_3(settings):
     assert "PURGEXREF =" not in r.stdout  # nothing after it runs
 
 
-def test_input_ending_while_a_command_waits_is_status_3(settings):
+def test_input_ending_while_a_command_waits_is_status_3(run_kxcad, settings):
     r = run_kxcad("-c", "GETVAR", settings=settings)
     assert r.returncode == 3
     assert "*Cancel*" in r.stdout
@@ -50,14 +62,14 @@ def test_input_ending_while_a_command_waits_is_status_3(settings):
 
 @pytest.mark.parametrize("args", [["--bogus"], ["-c"], ["-s"], ["a.dxf", "b.dxf"], ["-o", ""],
                                   ["-s", "/no/such/script.txt"], ["--lang", "zz"]])
-def test_bad_usage_is_status_2(settings, args):
+def test_bad_usage_is_status_2(run_kxcad, settings, args):
     r = run_kxcad(*args, settings=settings)
     assert r.returncode == 2, (args, r.stdout, r.stderr)
     assert r.stderr.startswith("kxcad: ")
     assert r.stdout == ""
 
 
-def test_help_and_version():
+def test_help_and_version(run_kxcad):
     r = run_kxcad("--help")
     assert r.returncode == 0
     assert "Usage: kxcad" in r.stdout and "--usage-log" in r.stdout
@@ -66,14 +78,14 @@ def test_help_and_version():
     assert r.stdout.startswith("kxcad ")
 
 
-def test_input_value_is_taken_as_it_stands(settings):
+def test_input_value_is_taken_as_it_stands(run_kxcad, settings):
     # "-PURGE" after -c is input, not an option; the module's command ends at once on Enter.
     r = run_kxcad("-c", "-PURGE", "-c", "", settings=settings)
     assert r.returncode == 0, r.stderr
     assert "Command: -PURGE" in r.stdout
 
 
-def test_script_lines_follow_the_c_lines(settings, tmp_path):
+def test_script_lines_follow_the_c_lines(run_kxcad, settings, tmp_path):
     script = tmp_path / "in.scr"
     script.write_text("PURGEXREF\nGETVAR\nORDALISSUPPORT\n", encoding="utf-8")
     r = run_kxcad("-c", "GETVAR", "-s", script, settings=settings)
@@ -82,32 +94,32 @@ def test_script_lines_follow_the_c_lines(settings, tmp_path):
     assert r.stdout.index("PURGEXREF = 0") < r.stdout.index("ORDALISSUPPORT = 1")
 
 
-def test_standard_input_is_read_without_a_terminal(settings):
+def test_standard_input_is_read_without_a_terminal(run_kxcad, settings):
     r = run_kxcad(settings=settings, stdin_text="GETVAR\nCMDDIA\nQUIT\nGETVAR\n")
     assert r.returncode == 0, r.stderr
     assert "CMDDIA = 0" in r.stdout  # no terminal: no dialogs
 
 
-def test_cancel_line_cancels_the_prompt(settings):
+def test_cancel_line_cancels_the_prompt(run_kxcad, settings):
     r = run_kxcad("-c", "GETVAR", "-c", "^C", "-c", "GETVAR", "-c", "INSNAME", settings=settings)
     assert r.returncode == 0, r.stderr
     assert 'INSNAME = ""' in r.stdout
 
 
-def test_missing_drawing_is_status_1(settings, tmp_path):
+def test_missing_drawing_is_status_1(run_kxcad, settings, tmp_path):
     r = run_kxcad(tmp_path / "absent.dxf", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
     assert r.returncode == 1
     assert "absent.dxf" in r.stderr
 
 
-def test_module_commands_are_loaded(settings):
+def test_module_commands_are_loaded(run_kxcad, settings):
     # PURGE without its dialog module falls back to the command line; the empty answer ends it.
     r = run_kxcad("-c", "PURGE", "-c", "", "-c", "_-OVERKILL", settings=settings)
     assert r.returncode in (0, 3), r.stderr
     assert "Unknown command" not in r.stderr
 
 
-def test_usage_log_file_is_created(settings, tmp_path):
+def test_usage_log_file_is_created(run_kxcad, settings, tmp_path):
     log = tmp_path / "usage.jsonl"
     r = run_kxcad("-c", "GETVAR", "-c", "PURGEXREF", "--usage-log", log, settings=settings)
     assert r.returncode == 0, r.stderr
@@ -116,19 +128,19 @@ def test_usage_log_file_is_created(settings, tmp_path):
         json.loads(line)
 
 
-def test_unusable_usage_log_is_bad_usage(settings, tmp_path):
+def test_unusable_usage_log_is_bad_usage(run_kxcad, settings, tmp_path):
     r = run_kxcad("--usage-log", tmp_path / "no" / "dir" / "usage.jsonl", "-c", "QUIT", settings=settings)
     assert r.returncode == 2
 
 
-def test_a_variable_name_at_the_command_prompt_sets_it(settings):
+def test_a_variable_name_at_the_command_prompt_sets_it(run_kxcad, settings):
     r = run_kxcad("-c", "purgexref", "-c", "1", "-c", "GETVAR", "-c", "PURGEXREF", settings=settings)
     assert r.returncode == 0, r.stderr
     assert "Enter new value for PURGEXREF <0>: 1" in r.stdout
     assert "PURGEXREF = 1" in r.stdout
 
 
-def test_german_texts(settings):
+def test_german_texts(run_kxcad, settings):
     r = run_kxcad("--lang", "de", "-c", "GETVAR", "-c", "NOSUCHVAR", settings=settings)
     assert r.returncode == 0, r.stderr
     assert "Befehl: GETVAR" in r.stdout
@@ -137,7 +149,7 @@ def test_german_texts(settings):
     assert "*Abbruch*" in r.stdout
 
 
-def test_script_with_byte_order_mark_and_crlf(settings, tmp_path):
+def test_script_with_byte_order_mark_and_crlf(run_kxcad, settings, tmp_path):
     script = tmp_path / "in.scr"
     script.write_bytes(b"\xef\xbb\xbfGETVAR\r\nPURGEXREF\r\n")
     r = run_kxcad("-s", script, settings=settings)

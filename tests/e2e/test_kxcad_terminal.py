@@ -5,12 +5,11 @@ import select
 import subprocess
 import time
 
-from kxcad_support import KXCAD
 
 
-def run_on_terminal(lines, settings, timeout=30):
+def run_on_terminal(kxcad_path, lines, settings, timeout=30):
     master, slave = pty.openpty()
-    proc = subprocess.Popen([str(KXCAD), "--settings", str(settings)], stdin=slave, stdout=slave,
+    proc = subprocess.Popen([str(kxcad_path), "--settings", str(settings)], stdin=slave, stdout=slave,
                             stderr=subprocess.PIPE, close_fds=True)
     os.close(slave)
     output = b""
@@ -46,8 +45,8 @@ def run_on_terminal(lines, settings, timeout=30):
     return proc.returncode, output.decode("utf-8", "replace").replace("\r", "")
 
 
-def test_prompts_are_shown_on_a_terminal(tmp_path):
-    rc, out = run_on_terminal(["GETVAR", "CMDDIA", "QUIT"], tmp_path / "settings")
+def test_prompts_are_shown_on_a_terminal(kxcad_path, tmp_path):
+    rc, out = run_on_terminal(kxcad_path, ["GETVAR", "CMDDIA", "QUIT"], tmp_path / "settings")
     assert rc == 0, out
     assert "Command: " in out
     assert "Enter variable name: " in out

@@ -82,7 +82,9 @@ void viewStateCommand() {
         kxutPrintf(L"  %ls %ls style %d%ls%ls\n", r.entity.handle().toString().c_str(),
                    className(r.entity).c_str(), r.style, r.rollover ? L" rollover" : L"", path.c_str());
     }
-    kxutPrintf(L"Selected: %ls\n", handles(kxedPickfirstIds()).c_str());
+    const std::vector<KxDbObjectId> selected = kxedPickfirstIds();
+    kxutPrintf(L"Selected: %d%ls\n", static_cast<int>(selected.size()),
+               selected.empty() ? L"" : (L" " + handles(selected)).c_str());
     printLayers(db);
 }
 

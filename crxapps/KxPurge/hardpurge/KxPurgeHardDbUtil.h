@@ -9,6 +9,7 @@
 class KxDbObjectRelationGraph;
 class KxDbObjectHardPurgePE;
 class KxObjectDependencyGroup;
+struct KxObjectDependencyReplacementInfo;  // hard and nested purge
 
 // How the purge dialog and its reports name, classify and relate drawing objects, and the hard
 // purge itself. Static members only: the class is never instantiated. Every query reads the
@@ -50,6 +51,16 @@ class KXPURGE_API KxPurgeHardDbUtil {
     static int sumUsageCount(const std::vector<KxObjectDependencyGroup>& groups);
     static int propertiesCount(const std::vector<KxObjectDependencyGroup>& groups);
 
-    // ---- hard and nested purge ----
-    // (declared with the purge engine)
+    // ---- hard and nested purge (HardPurgeEngine.cpp, HardPurgeReports.cpp) ----
+    static void hardPurgeObjects(const KxDbObjectIdArray& ids);
+    static bool purgeNested(const KxDbObjectIdArray& ids, bool purgeOrphans, bool report);
+    static bool purgeNested(const KxDbObjectIdArray& ids, KxDbObjectIdArray& purged, int& orphanCount,
+                            bool purgeOrphans, bool report);
+    static void getNestedPurgeableObjects(const KxDbObjectIdArray& ids, const KxDbObjectRelationGraph* graph,
+                                          KxDbObjectIdArray& purgeable);
+    static Kxen::ErrorStatus eraseRelatedObjectDgnData(KxDbObjectId id);
+    // The two reports of a hard purge, written to the command line.
+    static void reportPurgedObjects(const KxDbObjectIdArray& erased);
+    static void reportReplacedDependencies(const std::vector<KxObjectDependencyReplacementInfo>& replaced);
+    // ---- end of hard and nested purge ----
 };

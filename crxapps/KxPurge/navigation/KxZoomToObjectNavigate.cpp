@@ -35,7 +35,7 @@ void KxZoomToObject::zoomToNext() {
     const int count = objectIds.length();
     if (count == 0) return;
     if (current != -1 && current < count - 1) {
-        setCurrentIndex(current + 1);
+        ++current;
     } else {
         previous = current;
         current = 0;
@@ -50,7 +50,7 @@ void KxZoomToObject::zoomToPrev() {
         previous = current;
         current = count;
     }
-    setCurrentIndex(current - 1);
+    --current;
     zoomTo(current);
 }
 

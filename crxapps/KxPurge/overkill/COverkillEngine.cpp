@@ -1,8 +1,6 @@
 #include "COverkillEngine.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <climits>
 
 #include "OverkillGroups.h"
@@ -54,31 +52,20 @@ void COverkillEngine::start(const kx_name ss) {
     m_properties.clear();
     progressMeter = kxedNewProgressMeter();
     kxdbBeginDisplayBatch();
-    auto T = [] { return std::chrono::steady_clock::now(); };
-    auto t0 = T();
     collectSelection(ss);
-    auto t1 = T();
     removeGenericDuplicates();
-    auto t2 = T();
     if (optimizePolylines) collectPolylineSegments(ss);
-    auto t3 = T();
     mergeOverlaps(lineRecords, lineGroups, false, false);
     meterStop();
-    auto t4 = T();
     mergeOverlaps(arcRecords, arcGroups, true, false);
     shiftArcsByFullTurn();
     mergeOverlaps(arcRecords, arcGroups, true, true);
     meterStop();
-    auto t5 = T();
     if (optimizePolylines) rebuildPolylines();
-    auto t6 = T();
     delete progressMeter;
     progressMeter = nullptr;
     freeRecords();
     stop();
-    auto t7 = T();
-    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::fprintf(stderr, "collect %.1f generic %.1f plcollect %.1f lines %.1f arcs %.1f rebuild %.1f free %.1f\n", ms(t0,t1), ms(t1,t2), ms(t2,t3), ms(t3,t4), ms(t4,t5), ms(t5,t6), ms(t6,t7));
     kxdbEndDisplayBatch();
     printResult();
 }

@@ -47,7 +47,8 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
     } else if (kind == overkill::EntityKind::Arc) {
         const KxDbArc* arc = static_cast<const KxDbArc*>(ent.object());
         r = newRecord();
-        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(), arc->endAngle(), step);
+        overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
+                            arc->endAngle(), step);
         arcRecords.push_back(r);
         r->properties = propertiesOf(*ent.object());
     } else if (kind == overkill::EntityKind::Circle) {

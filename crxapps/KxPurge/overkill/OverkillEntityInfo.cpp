@@ -1,10 +1,10 @@
 #include "OverkillEntityInfo.h"
 
-#include "db/KxDbEntity.h"
 #include <iterator>
 
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
+#include "db/KxDbEntity.h"
 #include "db/KxDbHatch.h"
 #include "db/KxDbPolyline.h"
 

@@ -59,7 +59,8 @@ inline bool equalKeys(const double* a, const double* b, int n) {
 }
 }  // namespace
 
-void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int lastKey) {
+void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups,
+                        int lastKey) {
     const int n = lastKey + 1;
     std::vector<OVERKILLGROUP> runs;
     std::vector<KeyedRecord> keyed;

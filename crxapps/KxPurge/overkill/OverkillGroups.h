@@ -10,7 +10,8 @@ void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGRO
                   bool split);
 // The same as refineGroups with splitting for k = 0 … lastKey in turn, done as one sort: the
 // groups become the runs of two or more records that agree on every one of those keys.
-void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, int lastKey);
+void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups,
+                        int lastKey);
 // Orders the records of every group by start, then end, then priority.
 void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups);
 // Orders the records of every group by priority.

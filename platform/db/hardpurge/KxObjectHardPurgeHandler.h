@@ -79,7 +79,8 @@ class KXHOST_API KxObjectHardPurgeHandler {
     Kxen::ErrorStatus purgeNested();
     // What purgeNested would erase, in the order it would erase it, on `graph` (the relation graph
     // of the ids' database; null: one is built). `ids` is replaced. Nothing is changed.
-    Kxen::ErrorStatus getNestedPurgeableIds(const KxDbObjectRelationGraph* graph, KxDbObjectIdArray& ids) const;
+    Kxen::ErrorStatus getNestedPurgeableIds(const KxDbObjectRelationGraph* graph,
+                                            KxDbObjectIdArray& ids) const;
 
     // The handler's own id list (after hardPurge: filtered and in topological order).
     const KxDbObjectIdArray& ids() const { return m_ids; }

@@ -65,8 +65,12 @@ KxEdViewRecord withWidth(KxEdViewRecord v) {
     return v;
 }
 
+// The log keeps the latest zooms only, so that a long session does not grow it without end.
+constexpr size_t kZoomLogLimit = 1000;
+
 void logZoom(int mode, KxDbObjectId block, const KxEdViewRecord& v) {
     KxEdDisplayState& s = kxedDisplayState();
+    if (s.zoomLog.size() >= kZoomLogLimit) s.zoomLog.erase(s.zoomLog.begin());
     s.zoomLog.push_back({mode, block, withWidth(v), s.viewport.navigationZoom});
 }
 
@@ -253,14 +257,14 @@ int kxedGetLuprec(const KxDbDatabase* db) {
     return 4;
 }
 
-int kxedGetViewVar(const wchar_t* name, KxResBuf* result) {
-    if (!name || !result) return RTERROR;
+bool kxedGetDisplayVariable(const wchar_t* name, KxResBuf* result) {
+    if (!name || !result) return false;
     auto setPoint = [result](int type, const KxGePoint3d& p) {
         if (result->restype == RTSTR) std::free(result->resval.rstring);
         std::memset(&result->resval, 0, sizeof result->resval);
         result->restype = static_cast<short>(type);
         result->resval.rpoint[0] = p.x, result->resval.rpoint[1] = p.y, result->resval.rpoint[2] = p.z;
-        return RTNORM;
+        return true;
     };
     if (kxutEqualNoCase(name, L"ScreenSize")) {
         KxGePoint2d s = kxedScreenSize();
@@ -269,14 +273,19 @@ int kxedGetViewVar(const wchar_t* name, KxResBuf* result) {
     if (kxutEqualNoCase(name, L"ViewCtr"))
         return setPoint(RT3DPOINT, kxedTransPoint(kxedCurrentView().center, 2, 1));
     if (kxutEqualNoCase(name, L"ViewSize")) {
-        int rc = setPoint(RTREAL, {});
+        setPoint(RTREAL, {});
         result->resval.rreal = kxedCurrentView().height;
-        return rc;
+        return true;
     }
     if (kxutEqualNoCase(name, L"LUPREC")) {
-        int rc = setPoint(RTSHORT, {});
+        setPoint(RTSHORT, {});
         result->resval.rint = static_cast<short>(kxedGetLuprec(working()));
-        return rc;
+        return true;
     }
-    return kxedGetVar(name, result);
+    return false;
+}
+
+int kxedGetViewVar(const wchar_t* name, KxResBuf* result) {
+    if (!name || !result) return RTERROR;
+    return kxedGetDisplayVariable(name, result) ? RTNORM : kxedGetVar(name, result);
 }

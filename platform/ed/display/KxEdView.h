@@ -43,7 +43,7 @@ KXHOST_API int kxedZoomAuto(int mode, double x1 = 0, double y1 = 0, double x2 = 
 // RTNORM, RTERROR when there is no selection or nothing in it has extents.
 KXHOST_API int zoomax_objects_usepickfirst(int usePickfirst, int fit);
 
-// Every zoom made since the log was cleared, for tests and the VIEWSTATE command.
+// The zooms made since the log was cleared (the latest 1000), for tests.
 struct KXHOST_API KxEdZoomRecord {
     int mode = 0;
     KxDbObjectId layoutBlock;
@@ -70,5 +70,7 @@ KXHOST_API KxGePoint3d kxedTransPoint(const KxGePoint3d& p, int from, int to);
 // (RTREAL, height of the view), "ViewCtr" (RT3DPOINT, center in the user coordinate system), and
 // the working database's "LUPREC" (RTSHORT). Any other name is read with kxedGetVar.
 KXHOST_API int kxedGetViewVar(const wchar_t* name, KxResBuf* result);
+// Only the view variables above: false (the buffer untouched) for any other name.
+KXHOST_API bool kxedGetDisplayVariable(const wchar_t* name, KxResBuf* result);
 // The linear-units precision of a drawing ($LUPREC; 4 when the drawing does not say).
 KXHOST_API int kxedGetLuprec(const KxDbDatabase* db);

@@ -174,3 +174,41 @@ TEST(CatalogServices, VisualStylesAndLayerIterator) {
     EXPECT_EQ(SymUtil::Iterator(nullptr, KxDbNameTable::Layer).status(), Kxen::eNoDatabase);
     KX_EXPECT_NO_OPEN_OBJECTS(&db);
 }
+
+TEST(CatalogServices, SystemObjects) {
+    KxDbDatabase db;
+    KxDbObjectId userLayer, standardStyle;
+    {
+        KxDbObjectPointer<KxDbLayerTable> layers(db.layerTableId(), KxDb::kForWrite);
+        ASSERT_TRUE(layers);
+        auto* layer = new KxDbLayerTableRecord;
+        layer->setName(L"USER");
+        ASSERT_EQ(layers->add(userLayer, layer), Kxen::eOk);
+        layer->close();
+    }
+    {
+        KxDbObjectPointer<KxDbTextStyleTable> styles(db.textStyleTableId(), KxDb::kForRead);
+        ASSERT_TRUE(styles);
+        standardStyle = styles->getAt(L"Standard");
+    }
+    const KxDbObjectId line = appendToModel(db, new KxDbLine);
+    struct Case {
+        const char* what;
+        KxDbObjectId id;
+        bool system;
+    } cases[] = {
+        {"layer 0", db.layerZero(), true},
+        {"layer table", db.layerTableId(), true},
+        {"named-objects dictionary", db.namedObjectsDictionaryId(), true},
+        {"group dictionary", db.groupDictionaryId(), true},
+        {"model space", db.modelSpaceId(), true},
+        {"ByLayer linetype", db.byLayerLinetype(), true},
+        {"Continuous linetype", db.continuousLinetype(), true},
+        {"Standard text style", standardStyle, true},
+        {"a user layer", userLayer, false},
+        {"a line", line, false},
+        {"null", KxDbObjectId(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kxdbIsSystemObject(c.id), c.system) << c.what;
+    KX_EXPECT_NO_OPEN_OBJECTS(&db);
+}

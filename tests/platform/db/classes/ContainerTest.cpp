@@ -52,7 +52,10 @@ TEST(Containers, TablesFindRecordsWithoutRegardToCase) {
     dup->setName(L"wALLs");
     EXPECT_EQ(layers->add(dup), Kxen::eDuplicateRecordName);
     delete dup;
-    EXPECT_EQ(layers->add(new KxDbLinetypeTableRecord), Kxen::eNotThatKindOfClass);
+    auto* wrong = new KxDbLinetypeTableRecord;
+    wrong->setName(L"Dashed");
+    EXPECT_EQ(layers->add(wrong), Kxen::eNotThatKindOfClass);  // refused: still the caller's
+    delete wrong;
     layers->close();
 
     // Renamed and erased records are found (or not) by their present state.
@@ -121,7 +124,9 @@ TEST(Containers, PolylineAndBlockReferenceOwnTheirSubEntities) {
     pl->appendVertex(new KxDb2dVertex({0, 0, 0}));
     pl->appendVertex(new KxDb2dVertex({1, 0, 0}, 0.5));
     EXPECT_EQ(pl->pendingVertices().size(), 2u);
-    EXPECT_EQ(pl->appendVertex(new KxDb3dPolylineVertex({0, 0, 0})), Kxen::eNotThatKindOfClass);
+    auto* wrong = new KxDb3dPolylineVertex({0, 0, 0});
+    EXPECT_EQ(pl->appendVertex(wrong), Kxen::eNotThatKindOfClass);
+    delete wrong;
     KxDbObjectId plId = kxtest::appendToModel(db, pl);
 
     KxDb2dPolyline* p = nullptr;

@@ -109,6 +109,11 @@ TEST(References, GroupsBlocksAndStyles) {
     kxtest::modify<KxDbMlineStyle>(db.cmlstyleID(),
                                    [](KxDbMlineStyle* m) { m->addElement(0, 256, L"dashed"); });
     EXPECT_TRUE(kxtest::hasRef(refsOf(db.cmlstyleID()), dashed, kHardPointerRef));
+    kxtest::modify<KxDbMlineStyle>(db.cmlstyleID(), [&](KxDbMlineStyle* m) {
+        EXPECT_EQ(m->replaceReference(dashed, db.continuousLinetype()), 1);
+        EXPECT_EQ(m->elements().back().linetype, L"Continuous");
+    });
+    EXPECT_FALSE(kxtest::hasRef(refsOf(db.cmlstyleID()), dashed, kHardPointerRef));
 
     // A multileader's style follows its context data, whose own 340 groups are not the style.
     auto* ml = new KxDbMLeader;

@@ -1,0 +1,40 @@
+// Task dialogs answered from the command line.
+#include <gtest/gtest.h>
+
+#include "ed/KxEdCommandLine.h"
+#include "ed/KxEdOutput.h"
+#include "ed/display/NvHostTaskDialog.h"
+
+namespace {
+struct AnswerCase {
+    std::vector<KxString> lines;
+    int result;
+};
+
+TEST(TaskDialogTest, AnswersByNumberKeywordDefaultOrCancel) {
+    const AnswerCase cases[] = {
+        {{L"1001"}, 1001}, {{L"2"}, 2},   {{L"visible"}, 1001}, {{L"H"}, 1002},
+        {{L"Skip"}, 2},    {{L""}, 1001}, {{L"^C"}, 2},         {{L"7", L"bogus", L"hidden"}, 1002},
+    };
+    for (const AnswerCase& tc : cases) {
+        SCOPED_TRACE(tc.lines.front().toUtf8());
+        NvHostTaskDialog dialog;
+        ASSERT_TRUE(dialog.loadFromFile(KX_TASKDIALOGS_RESOURCE, L"KxPurge.SelectObjects_LayerNotVisible"));
+        KxEdOutputCapture out;
+        KxEdScriptedInput input(tc.lines);
+        EXPECT_EQ(dialog.showDialog(nullptr), tc.result);
+        EXPECT_EQ(input.remaining(), 0u);
+        EXPECT_NE(out.text().find(L"1001 Visible"), KxString::npos)
+            << "the buttons are shown with their numbers";
+    }
+}
+
+TEST(TaskDialogTest, OnlyKnownDialogsLoad) {
+    NvHostTaskDialog dialog;
+    EXPECT_TRUE(dialog.loadFromFile(KX_TASKDIALOGS_RESOURCE, L"KxPurge.SelectObjects_VPFrozen"));
+    EXPECT_EQ(dialog.buttons().size(), 3u);
+    EXPECT_FALSE(dialog.loadFromFile(KX_TASKDIALOGS_RESOURCE, L"KxPurge.NoSuchDialog"));
+    EXPECT_FALSE(dialog.loadFromFile(L"/Other;component/Dialogs.xaml", L"KxPurge.SelectObjects_VPFrozen"));
+    EXPECT_EQ(dialog.showDialog(nullptr), -1);
+}
+}  // namespace
