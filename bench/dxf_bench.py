@@ -76,6 +76,13 @@ def generate(path, count, kinds):
         f.write(text[start:])
 
 
+def generate_apart(path, count, kinds):
+    """generate() in a child process, so that this one stays small: children start with their
+    parent's peak memory on their account."""
+    subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", path, str(count), ",".join(kinds)],
+                   check=True)
+
+
 def run(cmd):
     """Wall time, peak RSS (bytes) and stdout of one child process."""
     t0 = time.perf_counter()
@@ -99,7 +106,11 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "build", "bin")))
     ap.add_argument("--keep", help="folder for the generated drawings (default: a temporary one)")
     ap.add_argument("--skip-ezdxf", action="store_true")
+    ap.add_argument("--generate", nargs=3, metavar=("PATH", "COUNT", "KINDS"), help=argparse.SUPPRESS)
     args = ap.parse_args()
+    if args.generate:
+        generate(args.generate[0], int(args.generate[1]), args.generate[2].split(","))
+        return
     work = args.keep or tempfile.mkdtemp(prefix="kxdxfbench")
     os.makedirs(work, exist_ok=True)
     bin_dir = os.path.abspath(args.bin_dir)
@@ -109,7 +120,7 @@ def main():
 
     mixed = os.path.join(work, "mixed.dxf")
     t0 = time.perf_counter()
-    generate(mixed, args.entities, ["LINE", "ARC", "LWPOLYLINE", "TEXT", "INSERT"])
+    generate_apart(mixed, args.entities, ["LINE", "ARC", "LWPOLYLINE", "TEXT", "INSERT"])
     print("generated %d entities in %.1f s (%.0f MB)" % (args.entities, time.perf_counter() - t0,
                                                           os.path.getsize(mixed) / 1e6))
 
@@ -125,7 +136,7 @@ def main():
         results["dxflib"] = run([dxflib, mixed])
 
     kx = results["kxcad"][0]
-    print("\n%-28s %10s %12s %14s" % ("", "seconds", "peak MB", "bytes/entity"))
+    print("\n%-28s %10s %12s %14s" % ("", "seconds", "peak MB", "peak bytes/entity"))
     labels = {"kxcad": "kxcad open + save", "ezdxf": "ezdxf readfile + saveas", "dxflib": "dxflib read only"}
     for name, (secs, rss, _) in results.items():
         print("%-28s %10.2f %12.0f %14.0f" % (labels[name], secs, rss / 1e6, rss / args.entities))
@@ -136,7 +147,7 @@ def main():
 
     # Memory the database holds per plain line (measured inside the process, file mapping excluded).
     lines = os.path.join(work, "lines.dxf")
-    generate(lines, args.entities, ["LINE"])
+    generate_apart(lines, args.entities, ["LINE"])
     _, _, out = run([open_save, lines, os.path.join(work, "lines_out.dxf")])
     info = json.loads(out)
     print("plain lines: %.0f bytes per line in memory (aim: at most 400); open %.2f s, save %.2f s" % (

@@ -48,6 +48,10 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
                 o.version = true;
                 continue;
             }
+            if (arg == "--debug-commands") {
+                o.debugCommands = true;
+                continue;
+            }
             struct Opt {
                 const char* shortName;
                 const char* longName;
@@ -129,6 +133,7 @@ const char* kxcadUsage() {
            "      --lang CODE       language of the texts (default en; also KXCAD_LANG)\n"
            "      --settings DIR    the user settings folder\n"
            "      --usage-log FILE  write usage records and activity notifications as JSON lines\n"
+           "      --debug-commands  add the purge module's developer commands (testPurgeGraph, ...)\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"

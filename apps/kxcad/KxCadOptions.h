@@ -14,6 +14,7 @@ struct KxCadOptions {
     std::optional<std::string> usageLog;
     bool help = false;
     bool version = false;
+    bool debugCommands = false;  // --debug-commands: the purge module's developer commands
 };
 
 // Parses argv. On bad usage returns false with one message in `error`.

@@ -10,6 +10,7 @@
 #include "KxCadCommands.h"
 #include "KxCadDrawingFiles.h"
 #include "KxCadOptions.h"
+#include "commands/HardPurgeModule.h"
 #include "KxCadStartup.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
@@ -80,7 +81,10 @@ int main(int argc, char** argv) {
 
     kxcadRegisterHostCommands();
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
-    if (!linker->loadModule(kModule)) kxedPrintError(L"kxcad: " + linker->lastError());
+    if (!linker->loadModule(kModule))
+        kxedPrintError(L"kxcad: " + linker->lastError());
+    else if (options.debugCommands)
+        kxcadAddModuleDebugCommands();
 
     // Input: the -c lines, then the script; otherwise standard input.
     KxEdLineListInput commandLines;

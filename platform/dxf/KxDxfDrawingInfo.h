@@ -41,6 +41,8 @@ struct KXHOST_API KxDxfDrawingInfo {
     // R12 files may leave objects without handles; such objects (and the ones made up for the file)
     // are written without one again, so that other readers number them as before.
     std::unordered_set<KxDbStub*> withoutHandle;
+    // Objects read where they cannot belong (a record in another kind of table); not saved.
+    std::unordered_set<KxDbStub*> misplaced;
 
     const KxDxfHeaderVar* headerVar(std::string_view name) const;
 };

@@ -267,7 +267,7 @@ void KxDxfReader::readTables() {
         if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
         while (readRecord()) {
             if (m_type == "ENDTAB") break;
-            if (m_type == "TABLE" || m_type == "ENDSEC") {
+            if (m_type == "TABLE" || m_type == "ENDSEC" || m_type == "SECTION" || m_type == "EOF") {
                 m_recPending = true;  // a table without its ENDTAB: take it as ended
                 break;
             }
@@ -545,7 +545,11 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     obj->setOwnerId(ownerId);
     if (!linkTo.isNull() && place != Place::Object && place != Place::Table) {
         KxDbObject* c = linkTo.stub()->object;
-        if (c) c->addOwnedObject(id);
+        if (c && c->addOwnedObject(id) != Kxen::eOk) {
+            // A record in the wrong table, an object among entities: it has no place to be saved in.
+            m_info->misplaced.insert(id.stub());
+            warnOnce(m_warnedMisplaced, "objects that do not belong where they stood were left out");
+        }
     }
     return id;
 }

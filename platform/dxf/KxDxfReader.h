@@ -99,5 +99,6 @@ class KxDxfReader {
     std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
 
     std::vector<std::string> m_warnings;
-    bool m_warnedDuplicate = false, m_warnedMissing = false, m_warnedOwner = false, m_warnedName = false;
+    bool m_warnedDuplicate = false, m_warnedMissing = false, m_warnedOwner = false, m_warnedName = false,
+         m_warnedMisplaced = false;
 };

@@ -655,9 +655,11 @@ void KxDxfWriter::objects() {
         KxRxClass* entityClass = kxrxFindKxRxClass(L"KxDbEntity");
         std::vector<const KxDbObject*> extra;
         m_db.forEachId([&](KxDbObjectId id) {
-            if (!live(id) || done.count(id.stub())) return;
+            if (!live(id) || done.count(id.stub()) || m_info->misplaced.count(id.stub())) return;
             const KxDbObject* o = id.stub()->object;
             if (kxdxfIsRawEntity(o) || (entityClass && o->isKindOf(entityClass))) return;
+            // Tables and their records are saved in TABLES or not at all.
+            if (o->isKindOf(KxDbSymbolTable::desc()) || o->isKindOf(KxDbSymbolTableRecord::desc())) return;
             if (m_info->syntheticBlockRecords && kxdxfTypeName(o) == "BLOCK_RECORD") return;
             if (!o->ownerId().isNull() && !live(o->ownerId())) return;
             extra.push_back(o);

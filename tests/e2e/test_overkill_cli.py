@@ -1,16 +1,12 @@
 """-OVERKILL end to end: kxcad opens a drawing made by ezdxf, runs overkill, saves; ezdxf checks."""
 import json
-import math
-import sys
-from pathlib import Path
+import os
+import subprocess
 
 import ezdxf
 import pytest
 
-from kxcad_support import run_kxcad
-
-sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures"))
-import overkill_drawings  # noqa: E402
+import overkill_drawings
 
 
 @pytest.fixture
@@ -18,20 +14,26 @@ def settings(tmp_path):
     return tmp_path / "settings"
 
 
-def overkill(tmp_path, make, settings, *answers, lang=None):
-    """Runs -OVERKILL on everything with the given answers at the main prompt (Enter when none)."""
-    src = tmp_path / "in.dxf"
-    out = tmp_path / "out.dxf"
-    make(str(src))
-    argv = [src, "-c", "-OVERKILL", "-c", "ALL", "-c", ""]
-    for a in answers or ("",):
-        argv += ["-c", a]
-    argv += ["-o", out]
-    if lang:
-        argv += ["--lang", lang]
-    r = run_kxcad(*argv, settings=settings)
-    assert r.returncode == 0, r.stdout + r.stderr
-    return r, ezdxf.readfile(str(out)).modelspace()
+@pytest.fixture
+def overkill(kxcad_path, tmp_path):
+    """Runs -OVERKILL on everything with the given answers at the main prompt (Enter when none),
+    with the given settings folder; returns the run and the saved model space."""
+    def run(make, settings, *answers, lang=None):
+        src = tmp_path / "in.dxf"
+        out = tmp_path / "out.dxf"
+        make(str(src))
+        argv = [str(kxcad_path), "--settings", str(settings), str(src), "-c", "-OVERKILL", "-c", "ALL", "-c", ""]
+        for a in answers or ("",):
+            argv += ["-c", a]
+        argv += ["-o", str(out)]
+        if lang:
+            argv += ["--lang", lang]
+        env = dict(os.environ)
+        env.pop("KXCAD_LANG", None)
+        r = subprocess.run(argv, input="", capture_output=True, text=True, timeout=300, env=env)
+        assert r.returncode == 0, r.stdout + r.stderr
+        return r, ezdxf.readfile(str(out)).modelspace()
+    return run
 
 
 def line_set(msp):
@@ -43,8 +45,8 @@ def line_set(msp):
     return out
 
 
-def test_lines_are_combined_with_the_initial_options(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.lines, settings)
+def test_lines_are_combined_with_the_initial_options(overkill, settings):
+    r, msp = overkill(overkill_drawings.lines, settings)
     assert line_set(msp) == {
         ((0, 0), (15, 0), "0"),
         ((0, 5), (10, 5), "0"),
@@ -60,8 +62,8 @@ def test_lines_are_combined_with_the_initial_options(tmp_path, settings):
     assert "Overlapping objects or segments combined: 3" in r.stdout
 
 
-def test_arcs_join_across_zero_and_close_into_a_circle(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.arcs, settings)
+def test_arcs_join_across_zero_and_close_into_a_circle(overkill, settings):
+    r, msp = overkill(overkill_drawings.arcs, settings)
     arcs = sorted((round(e.dxf.center.x), round(e.dxf.start_angle) % 360, round(e.dxf.end_angle) % 360)
                   for e in msp.query("ARC"))
     circles = sorted(round(e.dxf.center.x) for e in msp.query("CIRCLE"))
@@ -73,8 +75,8 @@ def lw_points(msp):
     return {tuple((round(x, 6), round(y, 6)) for x, y, *_ in e.get_points()): e for e in msp.query("LWPOLYLINE")}
 
 
-def test_polylines_are_optimized_and_cut(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.polylines, settings)
+def test_polylines_are_optimized_and_cut(overkill, settings):
+    r, msp = overkill(overkill_drawings.polylines, settings)
     pls = lw_points(msp)
     assert ((0, 0), (2, 0)) in pls
     assert ((0, 5), (2, 5)) in pls
@@ -91,24 +93,24 @@ def test_polylines_are_optimized_and_cut(tmp_path, settings):
     assert not any(l[0][1] == 30 for l in lines), "the line within the polyline segment is erased"
 
 
-def test_maintained_polylines_stay_whole(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.polylines, settings, "Plines", "Break", "No", "", "")
+def test_maintained_polylines_stay_whole(overkill, settings):
+    r, msp = overkill(overkill_drawings.polylines, settings, "Plines", "Break", "No", "", "")
     square = [p for p in lw_points(msp) if (4, 24) in p]
     assert len(square) == 1 and len(square[0]) == 4
     assert not any(l[0][1] == 30 for l in line_set(msp)), "a line within a segment is erased all the same"
 
 
-def test_options_are_saved_and_used_by_the_next_run(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.overlapping_pair, settings, "parTial", "No", "")
+def test_options_are_saved_and_used_by_the_next_run(overkill, settings, tmp_path):
+    r, msp = overkill(overkill_drawings.overlapping_pair, settings, "parTial", "No", "")
     assert len(line_set(msp)) == 2
     saved = json.loads((settings / "settings.json").read_text())
     assert "CombinePartialOverlaps" in json.dumps(saved)
-    r, msp = overkill(tmp_path, overkill_drawings.overlapping_pair, settings)
+    r, msp = overkill(overkill_drawings.overlapping_pair, settings)
     assert len(line_set(msp)) == 2, "the saved option stays in force"
-    r, msp = overkill(tmp_path, overkill_drawings.overlapping_pair, tmp_path / "fresh")
+    r, msp = overkill(overkill_drawings.overlapping_pair, tmp_path / "fresh")
     assert line_set(msp) == {((0, 0), (15, 0), "0")}, "a fresh settings folder uses the initial options"
 
 
-def test_global_keywords_work_in_any_language(tmp_path, settings):
-    r, msp = overkill(tmp_path, overkill_drawings.overlapping_pair, settings, "_parTial", "_No", "_Done", lang="de")
+def test_global_keywords_work_in_any_language(overkill, settings):
+    r, msp = overkill(overkill_drawings.overlapping_pair, settings, "_parTial", "_No", "_Done", lang="de")
     assert len(line_set(msp)) == 2

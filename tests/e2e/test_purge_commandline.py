@@ -1,15 +1,10 @@
 """-PURGE and PURGE from kxcad on drawings made by ezdxf, checked with ezdxf."""
 import json
-import sys
-from pathlib import Path
 
 import ezdxf
 import pytest
 
-from kxcad_support import run_kxcad
-
-sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures"))
-import purge_drawings as fx  # noqa: E402
+import purge_drawings as fx
 
 ALL = ["-c", "-PURGE", "-c", "_All", "-c", "", "-c", "_No"]
 NESTED_ON = ["-c", "-PURGE", "-c", "_Settings", "-c", "_Nested", "-c", "_Yes", "-c", ""]
@@ -20,11 +15,6 @@ def drawing(tmp_path):
     path = tmp_path / "in.dxf"
     fx.build(str(path))
     return path
-
-
-@pytest.fixture
-def settings(tmp_path):
-    return tmp_path / "settings"
 
 
 def names(table):
@@ -54,16 +44,16 @@ def assert_sound(doc):
     assert not auditor.has_errors, [str(err.message) for err in auditor.errors]
 
 
-def run_purge(drawing, out, settings, *extra, nested=False):
+def run_purge(kxcad, drawing, out, *extra, nested=False):
     args = [drawing] + (NESTED_ON if nested else []) + ALL + list(extra) + ["-o", out]
-    r = run_kxcad(*args, settings=settings)
+    r = kxcad(*args)
     assert r.returncode == 0, r.stdout + r.stderr
     return r
 
 
-def test_nested_purge_all_leaves_exactly_what_is_used(drawing, tmp_path, settings):
+def test_nested_purge_all_leaves_exactly_what_is_used(kxcad, drawing, tmp_path):
     out = tmp_path / "out.dxf"
-    r = run_purge(drawing, out, settings, nested=True)
+    r = run_purge(kxcad, drawing, out, nested=True)
     doc = ezdxf.readfile(out)
     assert_sound(doc)
     assert names(doc.layers) - {"0", "Defpoints", "DEFPOINTS"} == fx.USED_LAYERS
@@ -80,9 +70,9 @@ def test_nested_purge_all_leaves_exactly_what_is_used(drawing, tmp_path, setting
     assert "purged" in r.stdout
 
 
-def test_one_pass_leaves_what_the_purged_blocks_held(drawing, tmp_path, settings):
+def test_one_pass_leaves_what_the_purged_blocks_held(kxcad, drawing, tmp_path):
     out = tmp_path / "out.dxf"
-    run_purge(drawing, out, settings)
+    run_purge(kxcad, drawing, out)
     doc = ezdxf.readfile(out)
     assert_sound(doc)
     blocks = block_names(doc)
@@ -93,27 +83,27 @@ def test_one_pass_leaves_what_the_purged_blocks_held(drawing, tmp_path, settings
     assert {"InBlockOnly", "Deep"} <= layers  # still used by the blocks' entities until then
 
 
-def test_purge_without_dialog_module_is_the_command_line_purge(drawing, tmp_path, settings):
+def test_purge_without_dialog_module_is_the_command_line_purge(kxcad, drawing, tmp_path):
     a, b = tmp_path / "a.dxf", tmp_path / "b.dxf"
-    ra = run_kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "", "-c", "_No", "-o", a, settings=settings)
-    rb = run_kxcad(drawing, "-c", "PURGE", "-c", "_Layers", "-c", "", "-c", "_No", "-o", b, settings=settings)
+    ra = kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "", "-c", "_No", "-o", a)
+    rb = kxcad(drawing, "-c", "PURGE", "-c", "_Layers", "-c", "", "-c", "_No", "-o", b)
     assert ra.returncode == 0 and rb.returncode == 0, ra.stderr + rb.stderr
     assert names(ezdxf.readfile(a).layers) == names(ezdxf.readfile(b).layers)
     strip = lambda s: s.replace("PURGE", "").replace("-", "")  # noqa: E731
     assert strip(ra.stdout) == strip(rb.stdout)
 
 
-def test_global_keywords_work_in_german(drawing, tmp_path, settings):
+def test_global_keywords_work_in_german(kxcad, drawing, tmp_path):
     out = tmp_path / "out.dxf"
-    r = run_kxcad(drawing, "--lang", "de", *ALL, "-o", out, settings=settings)
+    r = kxcad(drawing, "--lang", "de", *ALL, "-o", out)
     assert r.returncode == 0, r.stdout + r.stderr
     assert not (fx.UNUSED_LAYERS & names(ezdxf.readfile(out).layers))
 
 
-def test_name_pattern_and_usage_log(drawing, tmp_path, settings):
+def test_name_pattern_and_usage_log(kxcad, drawing, tmp_path):
     out, log = tmp_path / "out.dxf", tmp_path / "usage.jsonl"
-    r = run_kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "unused*", "-c", "_No", "-o", out,
-                  "--usage-log", log, settings=settings)
+    r = kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "unused*", "-c", "_No", "-o", out,
+                  "--usage-log", log)
     assert r.returncode == 0, r.stdout + r.stderr
     layers = names(ezdxf.readfile(out).layers)
     assert not (fx.UNUSED_LAYERS & layers)
@@ -123,8 +113,8 @@ def test_name_pattern_and_usage_log(drawing, tmp_path, settings):
     assert "WPurgeObjectCount" in text and "APurgeLayersCount" in text
 
 
-def test_cancel_at_the_name_prompt_changes_nothing(drawing, tmp_path, settings):
+def test_cancel_at_the_name_prompt_changes_nothing(kxcad, drawing, tmp_path):
     out = tmp_path / "out.dxf"
-    r = run_kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "^C", "-o", out, settings=settings)
+    r = kxcad(drawing, "-c", "-PURGE", "-c", "_Layers", "-c", "^C", "-o", out)
     assert r.returncode == 0, r.stdout + r.stderr
     assert fx.UNUSED_LAYERS <= names(ezdxf.readfile(out).layers)

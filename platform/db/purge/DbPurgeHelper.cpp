@@ -185,12 +185,6 @@ int DbPurgeHelper::purgeTablesNumOfEntries() {
     return kNumTables;
 }
 
-int DbPurgeHelper::purgeTableIndex(unsigned int type) {
-    for (int i = 0; i < kNumTables; ++i)
-        if (kTables[i].type == type) return i;
-    return -1;
-}
-
 Kxen::ErrorStatus DbPurgeHelper::collectIdsForPurging(KxDbDatabase* db, unsigned int typeMask,
                                                       const KxDbObjectIdArray& excluded,
                                                       const wchar_t* pattern, KxDbObjectIdArray& ids,

@@ -49,8 +49,6 @@ class KXHOST_API DbPurgeHelper {
     // other types), then the types in the order users name them.
     static const purgeTableInfo* purgeTables();
     static int purgeTablesNumOfEntries();
-    // The index of a type's entry, -1 when the table has none.
-    static int purgeTableIndex(unsigned int type);
 
     // The candidates of the types of `typeMask` that a purge may erase, in table order and, within
     // a type, in container order: live records that are not needed by definition (layer "0" and

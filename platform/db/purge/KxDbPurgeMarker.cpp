@@ -29,7 +29,3 @@ int kxdbPurgeMarkerCount(const KxDbDatabase* db) {
     auto it = counts.find(db);
     return it == counts.end() ? 0 : it->second;
 }
-
-void kxdbClearPurgeMarker(const KxDbDatabase* db) {
-    markers().counts.erase(db);
-}

@@ -10,4 +10,3 @@ class KxDbDatabase;
 KXHOST_API void kxdbSetPurgeMarker(KxDbDatabase* db);
 // How many times the marker was set on db (0: never).
 KXHOST_API int kxdbPurgeMarkerCount(const KxDbDatabase* db);
-KXHOST_API void kxdbClearPurgeMarker(const KxDbDatabase* db);

@@ -169,7 +169,3 @@ bool kxdbWildcardMatch(std::wstring_view name, std::wstring_view pattern) {
     }
     return false;
 }
-
-bool kxdbWildcardHasSpecials(std::wstring_view pattern) {
-    return pattern.find_first_of(L"*?#@.~[`,") != std::wstring_view::npos;
-}

@@ -12,7 +12,3 @@
 //   `  takes the next character as it stands (`* is a star, `, a comma)
 // A '[' without its ']' stands for itself.
 KXHOST_API bool kxdbWildcardMatch(std::wstring_view name, std::wstring_view pattern);
-
-// True when the pattern contains a character that is not taken literally (so that a caller can
-// look a plain name up directly instead of testing every record).
-KXHOST_API bool kxdbWildcardHasSpecials(std::wstring_view pattern);

@@ -16,7 +16,8 @@ void setState(KxDbGlobalsState& s, int64_t mode, const wchar_t* text, const wcha
     s.options[3] = option;
 }
 
-void expectState(const KxDbGlobalsState& s, int64_t mode, const wchar_t* text, const wchar_t* path, int32_t option) {
+void expectState(const KxDbGlobalsState& s, int64_t mode, const wchar_t* text, const wchar_t* path,
+                 int32_t option) {
     EXPECT_EQ(s.previewMode, mode);
     ASSERT_NE(s.description, nullptr);
     EXPECT_STREQ(s.description, text);

@@ -92,19 +92,20 @@ TEST_F(HardPurgeReportTest, IdenticalReplacementsArePrintedOnceWithTheirCount) {
     erase(layer);
 
     KxEdOutputCapture out;
-    U::reportReplacedDependencies({{line1, layer, d.db->layerZero()},
-                                   {ds1, block, KxDbObjectId()},
-                                   {line2, layer, d.db->layerZero()}});
+    U::reportReplacedDependencies(
+        {{line1, layer, d.db->layerZero()}, {ds1, block, KxDbObjectId()}, {line2, layer, d.db->layerZero()}});
     const KxString blockName = U::getLocalizedObjectClassName(block) + L": Arrow";
     const KxString layerName = U::getLocalizedObjectClassName(layer) + L": Walls";
     const KxString arrowLine =
         kxutFormat(res(62621).c_str(), U::getLocalizedObjectClassName(ds1).c_str(), blockName.c_str());
-    const KxString layerLine = kxutFormat(res(62622).c_str(), U::getLocalizedObjectClassName(line1).c_str(),
-                                          layerName.c_str(), U::getObjectItemName(d.db->layerZero(), false, true).c_str());
+    const KxString layerLine =
+        kxutFormat(res(62622).c_str(), U::getLocalizedObjectClassName(line1).c_str(), layerName.c_str(),
+                   U::getObjectItemName(d.db->layerZero(), false, true).c_str());
     // Grouped by the object referred to before: the block's line sorts before the layer's here
     // only if its key does; build the expectation in key order.
-    std::map<std::wstring, KxString> byKey{{blockName + L"|" + arrowLine, kxutFormat(L"\n%-4ld %s", 1L, arrowLine.c_str())},
-                                           {layerName + L"|" + layerLine, kxutFormat(L"\n%-4ld %s", 2L, layerLine.c_str())}};
+    std::map<std::wstring, KxString> byKey{
+        {blockName + L"|" + arrowLine, kxutFormat(L"\n%-4ld %s", 1L, arrowLine.c_str())},
+        {layerName + L"|" + layerLine, kxutFormat(L"\n%-4ld %s", 2L, layerLine.c_str())}};
     KxString expected = atStart(res(62620));
     for (const auto& [key, line] : byKey) expected += line;
     EXPECT_EQ(out.text(), expected);
@@ -122,12 +123,14 @@ TEST_F(HardPurgeReportTest, HardPurgeOfAUsedLayerReportsAndRegenerates) {
     EXPECT_TRUE(layer.isErased());
     EXPECT_EQ(kxedCregenCount(), regens + 1);
     const KxString text = out.text();
-    EXPECT_NE(text.find(U::getLocalizedObjectClassName(layer) + L" : Walls"), KxString::npos) << text.toUtf8();
+    EXPECT_NE(text.find(U::getLocalizedObjectClassName(layer) + L" : Walls"), KxString::npos)
+        << text.toUtf8();
     EXPECT_NE(text.find(atStart(res(62620))), KxString::npos) << text.toUtf8();
-    EXPECT_NE(text.find(L"1    " + kxutFormat(res(62622).c_str(), U::getLocalizedObjectClassName(line).c_str(),
-                                               (U::getLocalizedObjectClassName(layer) + L": Walls").c_str(),
-                                               U::getObjectItemName(d.db->layerZero(), false, true).c_str())),
-              KxString::npos)
+    EXPECT_NE(
+        text.find(L"1    " + kxutFormat(res(62622).c_str(), U::getLocalizedObjectClassName(line).c_str(),
+                                        (U::getLocalizedObjectClassName(layer) + L": Walls").c_str(),
+                                        U::getObjectItemName(d.db->layerZero(), false, true).c_str())),
+        KxString::npos)
         << text.toUtf8();
     EXPECT_EQ(text.back(), L'\n');
 }

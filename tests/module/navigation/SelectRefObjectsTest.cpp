@@ -41,7 +41,6 @@ TEST_F(SelectRefObjectsTest, NothingInALayoutSelectsNothingAndSaysSo) {
 TEST_F(SelectRefObjectsTest, ZoomsToAllAndMakesThemThePickfirstSelection) {
     KxDbObjectId p = line(0, 0, 8, 5);
     KxDbObjectId q = line(8, 5, 16, 10);
-    KxDbObjectId paper = line(0, 0, 1, 1, KxDbObjectId(), db->paperSpaceId());
     KxDbObjectId nested = line(0, 0, 5, 5, KxDbObjectId(), blockDefinition(L"B"));
     kxedLayoutManager()->setCurrentLayout(L"Layout1");
     KxDbObjectIdArray list = ids({nested, p, q});
@@ -55,7 +54,6 @@ TEST_F(SelectRefObjectsTest, ZoomsToAllAndMakesThemThePickfirstSelection) {
     EXPECT_EQ(KxenInternalServices::graphicsUpdateCount(p), 1);
     EXPECT_EQ(KxenInternalServices::graphicsUpdateCount(nested), 0);
     EXPECT_EQ(list.length(), 3) << "the caller's array is its own";
-    (void)paper;
 }
 
 TEST_F(SelectRefObjectsTest, ObjectsWithoutExtentsFallBackToThePickfirstZoom) {
@@ -69,7 +67,6 @@ TEST_F(SelectRefObjectsTest, ObjectsWithoutExtentsFallBackToThePickfirstZoom) {
 TEST_F(SelectRefObjectsTest, AnAttributeSelectsItsBlockReference) {
     KxDbObjectId attribute;
     KxDbObjectId ref = insertWithAttribute(blockDefinition(L"TAGGED"), KxGePoint3d(3, 3, 0), attribute);
-    KxDbObjectIdArray list = ids({ref});
     // The attribute lies in no layout itself; through the navigator it selects its reference.
     KxZoomToObject nav(ids({ref}), 1.0);
     nav.selectObjects(ids({attribute}));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PurgeCommandFixture.h"
+#include "db/purge/KxDbPurgeMarker.h"
 #include "ed/purge/KxEdOrphanData.h"
+#include "ed/purge/KxEdPurgeServices.h"
 
 namespace {
 using kxtest::PurgeCommandTest;
@@ -24,7 +26,10 @@ TEST_F(PurgeCommandTest, AllWithoutSettingsPurgesEveryTypeButRegappsAndOrphans) 
     KxDbObjectId orphan = orphanComponent(*drawing);
     KxDbObjectId kept = drawing->line();
 
+    const int oopsClears = kxedOopsSetClearCount();
     KxString out = run({L"_All", L"", L"_No"});
+    EXPECT_EQ(kxdbPurgeMarkerCount(db()), 1);
+    EXPECT_EQ(kxedOopsSetClearCount(), oopsClears + 1);  // once per pass that erased something
     EXPECT_TRUE(layer.isErased());
     EXPECT_TRUE(zero.isErased());
     EXPECT_TRUE(empty.isErased());
@@ -130,7 +135,10 @@ TEST_F(PurgeCommandTest, CancelAtTheVerifyQuestionSendsCounts) {
 
 TEST_F(PurgeCommandTest, ZeroLengthAloneAsksNoNameAndNoVerify) {
     drawing->append(new KxDbLine(KxGePoint3d(1, 1, 0), KxGePoint3d(1, 1, 0)));
+    const int regens = kxedRegenCount();
     KxString out = run({L"_Zerolength"});
+    EXPECT_EQ(kxedRegenCount(), regens + 1);   // the drawing changed on screen
+    EXPECT_EQ(kxdbPurgeMarkerCount(db()), 0);  // no named object was purged
     EXPECT_TRUE(contains(out, L"1 zero-length object purged.")) << out.toUtf8();
     EXPECT_EQ(count(L"APurgeZerolengthGeometryCount"), 1);
 }
