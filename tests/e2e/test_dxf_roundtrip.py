@@ -23,9 +23,9 @@ def test_round_trip_keeps_everything(name, dxf_fixtures, kxcad, tmp_path):
 
 
 def _drawing_text():
-    import ezdxf
-    from ezdxf.lldxf.tagwriter import TagWriter
     import io
+
+    import ezdxf
     doc = ezdxf.new("R2018")
     doc.modelspace().add_line((0, 0), (1, 1))
     stream = io.StringIO()
@@ -40,7 +40,6 @@ def _broken_cases():
     at = lines.index("AcDbLine")
     bad_number = lines[:]
     bad_number[at + 2] = "1.5.7"  # the x of the start point
-    no_endsec = good.replace("ENTITIES\n", "ENTITIES\n  0\nLINE\n", 1)
     entities_end = good.index("ENDSEC", good.index("ENTITIES"))
     never_ends = good[:entities_end].rsplit("\n", 2)[0] + "\n  0\nEOF\n"
     return {
@@ -49,8 +48,9 @@ def _broken_cases():
         "group code without value": (good[: good.index("$ACADVER") + len("$ACADVER\n")] + "  1\n", "no value"),
         "value that does not parse": ("\n".join(bad_number), "1.5.7"),
         "section that never ends": (never_ends, "never ends"),
-        "owner loop": (good.replace("AcDbDictionary\n", "AcDbDictionary\n", 1).replace(
-            "  0\nDICTIONARY\n  5\nA\n330\n0\n", "  0\nDICTIONARY\n  5\nA\n330\nA\n", 1), "loop"),
+        # The root dictionary made its own owner.
+        "owner loop": (good.replace("  0\nDICTIONARY\n  5\nA\n330\n0\n", "  0\nDICTIONARY\n  5\nA\n330\nA\n", 1),
+                       "loop"),
     }
 
 

@@ -101,8 +101,7 @@ TEST_F(HardPurgeReportTest, IdenticalReplacementsArePrintedOnceWithTheirCount) {
     const KxString layerLine =
         kxutFormat(res(62622).c_str(), U::getLocalizedObjectClassName(line1).c_str(), layerName.c_str(),
                    U::getObjectItemName(d.db->layerZero(), false, true).c_str());
-    // Grouped by the object referred to before: the block's line sorts before the layer's here
-    // only if its key does; build the expectation in key order.
+    // One line per distinct (before name, line) key, in key order.
     std::map<std::wstring, KxString> byKey{
         {blockName + L"|" + arrowLine, kxutFormat(L"\n%-4ld %s", 1L, arrowLine.c_str())},
         {layerName + L"|" + layerLine, kxutFormat(L"\n%-4ld %s", 2L, layerLine.c_str())}};
