@@ -49,6 +49,26 @@ Kxen::ErrorStatus KxDbObjectIdGraph::removeNode(KxDbObjectIdGraphNode* node) {
     return Kxen::eOk;
 }
 
+void KxDbObjectIdGraph::deleteNodes(const std::vector<uint8_t>& drop) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        KxDbObjectIdGraphNode* node = m_nodes[i];
+        if (i < drop.size() && drop[i]) {
+            for (KxDbObjectIdGraphNode* o : node->m_out) unlink(o->m_in, node);
+            for (KxDbObjectIdGraphNode* in : node->m_in) unlink(in->m_out, node);
+            if (!node->m_id.isNull()) m_byId.erase(node->m_id);
+            node->m_out.clear();
+            node->m_in.clear();
+            node->m_graph = nullptr;
+            delete node;
+            continue;
+        }
+        node->m_index = kept;
+        m_nodes[kept++] = node;
+    }
+    m_nodes.resize(kept);
+}
+
 KxDbObjectIdGraphNode* KxDbObjectIdGraph::findNode(KxDbObjectId id) const {
     auto it = m_byId.find(id);
     return it == m_byId.end() ? nullptr : it->second;

@@ -53,6 +53,9 @@ class KXHOST_API KxDbObjectIdGraph {
     Kxen::ErrorStatus removeNode(KxDbObjectIdGraphNode* node);
     // Deletes every node.
     void clear();
+    // Unlinks and deletes, in one sweep, the nodes whose flag (by node index) is set; the others
+    // keep their order. Linear in the graph's size, where removing nodes one by one is not.
+    void deleteNodes(const std::vector<uint8_t>& drop);
 
     int numNodes() const { return static_cast<int>(m_nodes.size()); }
     bool isEmpty() const { return m_nodes.empty(); }

@@ -86,12 +86,8 @@ Kxen::ErrorStatus KxDbDatabase::purge(KxDbObjectIdGraph& graph) {
     std::vector<uint8_t> keep;
     Kxen::ErrorStatus es = kxdbFilterPurgeable(this, ids, keep);
     if (es != Kxen::eOk) return es;
-    // From the last node back, so that each removal shifts only nodes that stay.
-    for (int i = ids.length() - 1; i >= 0; --i) {
-        if (keep[static_cast<size_t>(i)]) continue;
-        KxDbObjectIdGraphNode* node = graph.node(i);
-        graph.removeNode(node);
-        delete node;
-    }
+    std::vector<uint8_t> drop(keep.size());
+    for (size_t i = 0; i < keep.size(); ++i) drop[i] = keep[i] ? 0 : 1;
+    graph.deleteNodes(drop);
     return Kxen::eOk;
 }

@@ -108,3 +108,10 @@ void KxDependentObjectsProperties::removeKxDbObjectHardPurgePEs() {
         *stored = nullptr;
     }
 }
+
+void KxDependentObjectsProperties::getDependentObjectsProperties(
+    const KxDbObjectRelationGraph* /*graph*/, const KxDbObjectIdArray& refs,
+    std::vector<KxObjectDependencyGroup>& out) const {
+    // The graph given at construction is the one in use.
+    if (!m_id.isNull() && m_pe) m_pe->getDependentObjectsProperties(m_id, refs, out);
+}

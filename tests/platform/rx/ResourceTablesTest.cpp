@@ -75,7 +75,7 @@ const std::map<unsigned, std::string>& expectedArguments(const std::string& tabl
         {62315, "fssss"}, {62327, "s"},  {62328, "f"},  {62329, "s"}, {62330, "s"},  {62331, "s"},
         {62338, "s"},     {62339, "s"},  {62341, "s"},  {62336, "d"}, {62337, "d"}};
     static const std::map<unsigned, std::string> core = {
-        {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"}};
+        {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"}, {70902, "d"}, {70903, "d"}};
     return table == "core" ? core : purge;
 }
 
