@@ -5,9 +5,12 @@
 #include <cwchar>
 
 #include "db/KxDbEntityData.h"
+#include "ed/display/KxEdView.h"
 #include "rx/KxRxVariablesDictionary.h"
 
 int kxedGetVar(const wchar_t* name, KxResBuf* result) {
+    // The view variables are the display's state, not stored values.
+    if (kxedGetDisplayVariable(name, result)) return RTNORM;
     KxRxVariable v;
     if (!result || !KxRxVariablesDictionary::lookup(name, v)) return RTERROR;
     // A string the buffer already holds is replaced; any other value is simply overwritten.

@@ -5,6 +5,7 @@
 #include "../purge/PurgeTestDrawing.h"
 #include "db/KxDbGroup.h"
 #include "db/KxDbRelationGraph.h"
+#include "db/KxDbStyles.h"
 #include "db/KxDbSymbolTable.h"
 #include "db/hardpurge/KxObjectHardPurgeHandler.h"
 
@@ -113,6 +114,25 @@ TEST_F(HardPurgeHandlerTest, LinetypeDefaultsDependOnTheUser) {
     EXPECT_EQ(read(layer, &KxDbLayerTableRecord::linetypeObjectId), d.db->continuousLinetype());
     EXPECT_EQ(read(line, &KxDbEntity::linetypeId), d.db->byLayerLinetype());
     EXPECT_EQ(h.objectsReplaced().size(), 2u);
+}
+
+TEST_F(HardPurgeHandlerTest, MaterialDefaultsDependOnTheUser) {
+    KxDbObjectId steel = d.dictionaryEntry(KXDB_MATERIAL_DICTIONARY, L"Steel", new KxDbMaterial);
+    KxDbObjectId layer = d.layer(L"L1");
+    {
+        KxDbObjectPointer<KxDbLayerTableRecord> l(layer, KxDb::kForWrite);
+        l->setMaterialId(steel);
+    }
+    KxDbObjectId line = d.line(layer);
+    {
+        KxDbObjectPointer<KxDbEntity> e(line, KxDb::kForWrite);
+        e->setMaterial(steel);
+    }
+    KxObjectHardPurgeHandler h(idsOf({steel}));
+    h.hardPurge();
+    EXPECT_TRUE(steel.isErased());
+    EXPECT_EQ(read(layer, &KxDbLayerTableRecord::materialId), d.db->globalMaterial());
+    EXPECT_EQ(read(line, &KxDbEntity::materialId), d.db->byLayerMaterial());
 }
 
 TEST_F(HardPurgeHandlerTest, TextStyleUsersMoveToStandard) {
