@@ -155,6 +155,29 @@ TEST_F(DependentsListingTest, ReferencesFromOneObjectAreMerged) {
     EXPECT_EQ(group.referenceCount(), 5) << "the merge keeps the group's count";
 }
 
+TEST_F(DependentsListingTest, NullOwnerLeavesTheOutputAlone) {
+    const KxDbObjectId layer = drawing->addLayer(L"Walls");
+    addLine(layer);
+    std::vector<KxObjectDependencyGroup> out(1);
+    out[0].setGroupName(L"kept");
+    KxDependentObjectsProperties_PE* pe = KxDependentObjectsProperties::getRefObjPropertyPE(layer);
+    ASSERT_NE(pe, nullptr);
+    EXPECT_EQ(pe->isA(), KxDependentObjectsProperties_KxDbLayerTableRecord_PE::desc());
+    pe->getDependentObjectsProperties(KxDbObjectId(), KxDbObjectIdArray(), out);
+    KxDependentObjectsProperties(KxDbObjectId(), getCurrentObjectIdGraph(db))
+        .getDependentObjectsProperties(nullptr, KxDbObjectIdArray(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].groupName(), L"kept");
+
+    // The front class lists through the extension of the object's class.
+    KxDbObjectIdArray refs;
+    KxPurgeHardDbUtil::getObjectsHardReferTo(getCurrentObjectIdGraph(db), layer, refs);
+    KxDependentObjectsProperties(layer, getCurrentObjectIdGraph(db))
+        .getDependentObjectsProperties(nullptr, refs, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].groupName(), res(62606));
+}
+
 TEST(DependentTextTest, FillsTemplatesWithoutInterpretingArguments) {
     struct Case {
         std::wstring format;
