@@ -26,6 +26,8 @@ struct KxDbDictionaryDxf {
             return true;
         }
         if (t.code == 350 || t.code == 360) {
+            // The file says how the entries are owned; keep it as it was.
+            if (t.code == 360) d->m_hardEntries = true;
             if (!t.asId().isNull()) d->m_entries.push_back({d->m_pendingKey, t.asId()});
             d->m_pendingKey.clear();
             return true;
@@ -34,7 +36,7 @@ struct KxDbDictionaryDxf {
     }
     static void out(const KxDbObject* o, KxDbDxfTags& tags) {
         auto* d = static_cast<const KxDbDictionary*>(o);
-        int code = d->m_hardOwner ? 360 : 350;
+        int code = d->m_hardEntries ? 360 : 350;
         for (const auto& e : d->m_entries) {
             if (!liveEntry(e)) continue;
             tags.push_back(tagStr(3, e.key));
@@ -170,6 +172,7 @@ int KxDbDictionary::numEntries() const {
 void KxDbDictionary::setTreatElementsAsHard(bool hard) {
     assertWriteEnabled();
     m_hardOwner = hard ? 1 : 0;
+    m_hardEntries = hard;
 }
 void KxDbDictionary::setMergeStyle(int style) {
     assertWriteEnabled();

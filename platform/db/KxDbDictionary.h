@@ -85,6 +85,7 @@ class KXHOST_API KxDbDictionary : public KxDbObject {
     KxString m_pendingKey;  // a key read whose object id has not come yet
     int16_t m_hardOwner = 0;
     int16_t m_cloning = 1;
+    bool m_hardEntries = false;  // entries written with 360 (hard ownership) rather than 350
 };
 
 // ACDBDICTIONARYWDFLT: a dictionary with a default entry (the plot-style names, "Normal").

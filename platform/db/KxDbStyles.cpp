@@ -155,7 +155,9 @@ const KxDbDxfClass* KxDbVisualStyle::classDxf() {
         nullptr, L"VISUALSTYLE",
         {{L"AcDbVisualStyle",
           {kxdbDxfField<&KxDbVisualStyle::m_description, T::String>(2, dStr(L""), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbVisualStyle::m_type, T::Int16>(70, dInt(0), kDxfAlwaysWrite)}}});
+           kxdbDxfField<&KxDbVisualStyle::m_type, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
+           // Readers expect the internal-use flag: what follows it is the style's private data.
+           kxdbDxfField<&KxDbVisualStyle::m_internal, T::Bool>(291, dInt(0), kDxfAlwaysWrite)}}});
     return &c;
 }
 const KxDbDxfClass* KxDbVisualStyle::dxfClass() const {
