@@ -4,6 +4,7 @@
 #include "db/KxDbDictionary.h"
 #include "db/KxDbRelationGraph.h"
 #include "db/KxDbStyles.h"
+#include "db/catalog/KxVSStandardNames.h"
 
 Kxen::ErrorStatus KxVSUtil::getVSList(KxDbObjectIdArray& ids, KxDbDatabase* db) {
     ids.removeAll();
@@ -50,38 +51,10 @@ Kxen::ErrorStatus KxVSUtil::isVSInUse(KxDbObjectId id) {
 // The visual styles every drawing comes with (the same list the purge candidates leave out), and
 // the styles a drawing keeps for internal use.
 Kxen::ErrorStatus KxVSUtil::isKxenDefault(KxDbObjectId id) {
-    static const wchar_t* const kStandard[] = {L"2dWireframe",
-                                               L"Wireframe",
-                                               L"Hidden",
-                                               L"Realistic",
-                                               L"Conceptual",
-                                               L"Shaded",
-                                               L"Shaded with edges",
-                                               L"Shades of Gray",
-                                               L"Sketchy",
-                                               L"X-Ray",
-                                               L"Basic",
-                                               L"Brighten",
-                                               L"ColorChange",
-                                               L"Dim",
-                                               L"EdgeColorOff",
-                                               L"Facepattern",
-                                               L"Flat",
-                                               L"FlatWithEdges",
-                                               L"Gouraud",
-                                               L"GouraudWithEdges",
-                                               L"JitterOff",
-                                               L"Linepattern",
-                                               L"OverhangOff",
-                                               L"Thicken",
-                                               L"Modeling",
-                                               L"3dWireframe",
-                                               L"3D Hidden"};
     KxString name;
     Kxen::ErrorStatus es = getVSNameById(name, id, false);
     if (es != Kxen::eOk) return es;
-    for (const wchar_t* s : kStandard)
-        if (kxutEqualNoCase(name, s)) return Kxen::eIsInUse;
+    if (kxdbIsStandardVisualStyleName(name)) return Kxen::eIsInUse;
     KxDbObjectPointer<KxDbVisualStyle> style(id, KxDb::kForRead);
     if (!style) return style.openStatus();
     return style->isInternalUseOnly() ? Kxen::eIsInUse : Kxen::eOk;

@@ -7,6 +7,7 @@
 #include "db/KxDbGroup.h"
 #include "db/KxDbStyles.h"
 #include "db/KxDbSymbolTable.h"
+#include "db/catalog/KxVSStandardNames.h"
 #include "db/purge/KxDbWildcard.h"
 #include "rx/KxRxVariablesDictionary.h"
 
@@ -39,37 +40,6 @@ const H::purgeTableInfo kTables[] = {
     {1, nullptr, &KxDbDatabase::getSectionViewStyleDictionary, SymUtil::kNone, H::kSectionViewStyles},
 };
 constexpr int kNumTables = static_cast<int>(sizeof(kTables) / sizeof(kTables[0]));
-
-// The visual styles every drawing comes with; a user would not expect a purge to take them.
-const wchar_t* const kBuiltInVisualStyles[] = {
-    L"2dWireframe",
-    L"Wireframe",
-    L"Hidden",
-    L"Realistic",
-    L"Conceptual",
-    L"Shaded",
-    L"Shaded with edges",
-    L"Shades of Gray",
-    L"Sketchy",
-    L"X-Ray",
-    L"Basic",
-    L"Brighten",
-    L"ColorChange",
-    L"Dim",
-    L"EdgeColorOff",
-    L"Facepattern",
-    L"Flat",
-    L"FlatWithEdges",
-    L"Gouraud",
-    L"GouraudWithEdges",
-    L"JitterOff",
-    L"Linepattern",
-    L"OverhangOff",
-    L"Thicken",
-    L"Modeling",
-    L"3dWireframe",
-    L"3D Hidden",
-};
 
 bool isOneOf(const KxString& name, std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* n : names)
@@ -151,8 +121,8 @@ struct Collector {
                 return isOneOf(e.key, {L"ByLayer", L"ByBlock", L"Global"}) || e.id == db->byLayerMaterial() ||
                        e.id == db->byBlockMaterial() || e.id == db->globalMaterial();
             case H::kVisualStyles: {
-                for (const wchar_t* n : kBuiltInVisualStyles)
-                    if (kxutEqualNoCase(e.key, n)) return true;
+                // A user would not expect a purge to take the styles every drawing comes with.
+                if (kxdbIsStandardVisualStyleName(e.key)) return true;
                 KxDbObjectPointer<KxDbVisualStyle> vs(e.id, KxDb::kForRead);
                 return !vs || vs->isInternalUseOnly();
             }
