@@ -50,23 +50,33 @@ Kxen::ErrorStatus KxDbObjectIdGraph::removeNode(KxDbObjectIdGraphNode* node) {
 }
 
 void KxDbObjectIdGraph::deleteNodes(const std::vector<uint8_t>& drop) {
+    // Mark first, then cut the survivors' edges to marked nodes in one sweep: unlinking node by
+    // node rescans a shared neighbour's edge list once per dropped node.
+    std::vector<KxDbObjectIdGraphNode*> doomed;
+    for (size_t i = 0; i < m_nodes.size() && i < drop.size(); ++i)
+        if (drop[i]) {
+            m_nodes[i]->m_graph = nullptr;
+            doomed.push_back(m_nodes[i]);
+        }
+    if (doomed.empty()) return;
+    auto gone = [](const KxDbObjectIdGraphNode* n) { return n->m_graph == nullptr; };
     size_t kept = 0;
-    for (size_t i = 0; i < m_nodes.size(); ++i) {
-        KxDbObjectIdGraphNode* node = m_nodes[i];
-        if (i < drop.size() && drop[i]) {
-            for (KxDbObjectIdGraphNode* o : node->m_out) unlink(o->m_in, node);
-            for (KxDbObjectIdGraphNode* in : node->m_in) unlink(in->m_out, node);
+    for (KxDbObjectIdGraphNode* node : m_nodes) {
+        if (gone(node)) {
             if (!node->m_id.isNull()) m_byId.erase(node->m_id);
-            node->m_out.clear();
-            node->m_in.clear();
-            node->m_graph = nullptr;
-            delete node;
             continue;
         }
+        std::erase_if(node->m_out, gone);
+        std::erase_if(node->m_in, gone);
         node->m_index = kept;
         m_nodes[kept++] = node;
     }
     m_nodes.resize(kept);
+    for (KxDbObjectIdGraphNode* node : doomed) {
+        node->m_out.clear();
+        node->m_in.clear();
+        delete node;
+    }
 }
 
 KxDbObjectIdGraphNode* KxDbObjectIdGraph::findNode(KxDbObjectId id) const {

@@ -1,6 +1,7 @@
 #include "db/KxDbPurgeFilter.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "db/KxDbObjectIdGraph.h"
 #include "db/KxDbReferenceWalk.h"
@@ -22,6 +23,49 @@ bool ownersAllowReference(const KxDbDatabase* db, const KxDbObject* from, KxDbSt
     }
     return true;
 }
+// Candidate stub -> still unreferenced, probed for every reference of every object: an open
+// table keeps a probe to one cache line where a node-based map chases two or three pointers.
+class CandidateTable {
+  public:
+    struct Slot {
+        KxDbStub* stub = nullptr;
+        bool unreferenced = false;
+    };
+
+    explicit CandidateTable(size_t n) {
+        size_t cap = 16;
+        while (cap < 2 * n) cap *= 2;
+        m_slots.resize(cap);
+        m_mask = cap - 1;
+    }
+    bool empty() const { return m_size == 0; }
+    void insert(KxDbStub* stub) {
+        Slot& s = slotFor(stub);
+        if (s.stub) return;
+        s.stub = stub;
+        s.unreferenced = true;
+        ++m_size;
+    }
+    // The slot of stub, or null when it is no candidate.
+    Slot* find(KxDbStub* stub) {
+        Slot& s = slotFor(stub);
+        return s.stub ? &s : nullptr;
+    }
+
+  private:
+    Slot& slotFor(KxDbStub* stub) {
+        uint64_t h = reinterpret_cast<uintptr_t>(stub);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        for (size_t i = static_cast<size_t>(h) & m_mask;; i = (i + 1) & m_mask)
+            if (m_slots[i].stub == stub || !m_slots[i].stub) return m_slots[i];
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_size = 0;
+};
 }  // namespace
 
 Kxen::ErrorStatus kxdbFilterPurgeable(KxDbDatabase* db, const KxDbObjectIdArray& ids,
@@ -30,18 +74,15 @@ Kxen::ErrorStatus kxdbFilterPurgeable(KxDbDatabase* db, const KxDbObjectIdArray&
     for (const KxDbObjectId& id : ids)
         if (!id.isNull() && id.database() != db) return Kxen::eWrongDatabase;
 
-    // Candidate stub -> still unreferenced.
-    std::unordered_map<KxDbStub*, bool> unreferenced;
-    unreferenced.reserve(static_cast<size_t>(ids.length()));
+    CandidateTable unreferenced(static_cast<size_t>(ids.length()));
     for (const KxDbObjectId& id : ids)
-        if (id.isValid() && !id.isErased()) unreferenced.emplace(id.stub(), true);
+        if (id.isValid() && !id.isErased()) unreferenced.insert(id.stub());
 
     if (!unreferenced.empty()) {
         KxDbReferenceList refs;
         kxdb_refs::headerReferences(db, refs);
         for (const KxDbReference& r : refs) {
-            auto it = unreferenced.find(r.id.stub());
-            if (it != unreferenced.end()) it->second = false;
+            if (CandidateTable::Slot* s = unreferenced.find(r.id.stub())) s->unreferenced = false;
         }
         db->forEachId([&](KxDbObjectId xid) {
             if (xid.isErased()) return;
@@ -50,21 +91,21 @@ Kxen::ErrorStatus kxdbFilterPurgeable(KxDbDatabase* db, const KxDbObjectIdArray&
             x->getReferences(refs);
             for (const KxDbReference& r : refs) {
                 if (r.type == kSoftPointerRef) continue;
-                auto it = unreferenced.find(r.id.stub());
-                if (it == unreferenced.end() || !it->second) continue;
-                KxDbStub* c = it->first;
+                CandidateTable::Slot* s = unreferenced.find(r.id.stub());
+                if (!s || !s->unreferenced) continue;
+                KxDbStub* c = s->stub;
                 if (c == xid.stub()) continue;
                 if (r.type != kHardPointerRef && c->object->ownerId() == xid) continue;
                 if (!ownersAllowReference(db, x, c)) continue;
-                it->second = false;
+                s->unreferenced = false;
             }
         });
     }
 
     keep.assign(static_cast<size_t>(ids.length()), 0);
     for (int i = 0; i < ids.length(); ++i) {
-        auto it = unreferenced.find(ids[i].stub());
-        keep[static_cast<size_t>(i)] = (it != unreferenced.end() && it->second) ? 1 : 0;
+        const CandidateTable::Slot* s = ids[i].isNull() ? nullptr : unreferenced.find(ids[i].stub());
+        keep[static_cast<size_t>(i)] = (s && s->unreferenced) ? 1 : 0;
     }
     return Kxen::eOk;
 }

@@ -92,12 +92,7 @@ void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
     db->purge(graph);
     ids.removeAll();
     for (int i = 0; i < graph.numNodes(); ++i) ids.append(graph.node(i)->id());
-    for (int i = graph.numNodes() - 1; i >= 0; --i) {
-        KxDbObjectIdGraphNode* node = graph.node(i);
-        graph.removeNode(node);
-        delete node;
-    }
-}
+}  // the graph deletes its nodes
 }  // namespace
 
 bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
