@@ -81,14 +81,25 @@ Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& 
                                                              bool) const {
     KxDbDatabase* db = database();
     if (!db) return Kxen::eNotInDatabase;
-    // One scan finds the references of every block; then follow the chain upwards when asked.
-    std::unordered_map<KxDbStub*, std::vector<KxDbObjectId>> refsByBlock;
-    db->forEachId([&](KxDbObjectId id) {
-        if (id.isErased()) return;
-        auto* ref = peek<KxDbBlockReference>(id);
-        if (ref && !ref->blockTableRecord().isNull())
-            refsByBlock[ref->blockTableRecord().stub()].push_back(id);
-    });
+    // One scan finds the references of every block, kept while the drawing does not change (callers
+    // ask block after block); then follow the chain upwards when asked.
+    struct RefsByBlock {
+        uint64_t serial = 0, changes = 0;
+        std::unordered_map<KxDbStub*, std::vector<KxDbObjectId>> map;
+    };
+    static RefsByBlock cache;
+    if (cache.serial != db->serial() || cache.changes != db->changeCount()) {
+        cache.map.clear();
+        db->forEachId([&](KxDbObjectId id) {
+            if (id.isErased()) return;
+            auto* ref = peek<KxDbBlockReference>(id);
+            if (ref && !ref->blockTableRecord().isNull())
+                cache.map[ref->blockTableRecord().stub()].push_back(id);
+        });
+        cache.serial = db->serial();
+        cache.changes = db->changeCount();
+    }
+    const auto& refsByBlock = cache.map;
     std::vector<KxDbObjectId> todo{objectId()};
     std::unordered_set<KxDbStub*> seenBlocks{objectId().stub()};
     std::unordered_set<KxDbStub*> seenRefs;

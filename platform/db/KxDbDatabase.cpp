@@ -99,15 +99,23 @@ void KxDbDatabase::removeReactor(KxDbDatabaseReactor* r) {
 }
 
 // Reactors may add or remove reactors while being notified: walk a copy.
+uint64_t KxDbDatabase::nextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void KxDbDatabase::notifyAppended(const KxDbObject* obj) {
+    ++m_changes;
     if (m_reactors.empty()) return;
     for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->objectAppended(this, obj);
 }
 void KxDbDatabase::notifyModified(const KxDbObject* obj) {
+    ++m_changes;
     if (m_reactors.empty()) return;
     for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->objectModified(this, obj);
 }
 void KxDbDatabase::notifyErased(const KxDbObject* obj, bool erased) {
+    ++m_changes;
     if (m_reactors.empty()) return;
     for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors))
         r->objectErased(this, obj, erased);

@@ -94,6 +94,13 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     // Objects open at this moment (each read open counts once). Tests assert it is 0 after a call.
     int openObjectCount() const { return m_openCount; }
 
+    // Grows at every change of any object (and at every open for write, which may lead to one), so
+    // that a query can tell whether an answer it derived from the whole drawing is still good. With
+    // serial() it names one state of one database, also after another database took its address.
+    uint64_t changeCount() const { return m_changes; }
+    uint64_t serial() const { return m_serial; }
+    void noteChange() { ++m_changes; }
+
     // Destroys erased objects that are not open and that nothing refers to any more.
     int reclaimMemoryFromErasedObjects(const KxDbObjectIdArray& ids);
 
@@ -274,6 +281,9 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     uint64_t m_nextHandle = 1;
     size_t m_objectCount = 0;
     int m_openCount = 0;
+    uint64_t m_changes = 0;
+    uint64_t m_serial = nextSerial();
+    static uint64_t nextSerial();
     std::vector<KxDbDatabaseReactor*> m_reactors;
 
     KxDbObjectId m_tables[10];  // by KxDbNameTable

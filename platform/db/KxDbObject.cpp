@@ -38,6 +38,7 @@ Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*& obj, KxDbObjectId id, KxDb::Op
         if (o->m_writer) return Kxen::eWasOpenForWrite;
         if (o->m_readers > 0) return Kxen::eWasOpenForRead;
         o->m_writer = true;
+        if (stub->database) stub->database->noteChange();
         o->m_modified = false;
     } else {
         if (o->m_writer) return Kxen::eWasOpenForWrite;
@@ -86,6 +87,7 @@ Kxen::ErrorStatus KxDbObject::upgradeOpen() {
     if (m_readers != 1) return m_readers == 0 ? Kxen::eNotOpenForRead : Kxen::eWasOpenForRead;
     m_readers = 0;
     m_writer = true;
+    if (KxDbDatabase* db = database()) db->noteChange();
     m_modified = false;
     return Kxen::eOk;
 }
