@@ -206,4 +206,38 @@ TEST(Containers, NestedBlockReferencesAreFoundThroughTheirBlocks) {
     KX_EXPECT_NO_OPEN_OBJECTS(&db);
 }
 
+// The references of a block follow every change of the drawing, also when they were asked for
+// just before it (the answer is kept between questions while nothing changes).
+TEST(Containers, BlockReferencesFollowChangesBetweenQuestions) {
+    KxDbDatabase db;
+    KxDbObjectId block = kxtest::addRecord<KxDbBlockTable>(db, new KxDbBlockTableRecord, L"Door");
+    auto refsOf = [&] {
+        KxDbObjectIdArray ids;
+        KxDbBlockTableRecord* btr = nullptr;
+        EXPECT_EQ(kxdbOpenObject(btr, block, KxDb::kForRead), Kxen::eOk);
+        btr->getBlockReferenceIds(ids, true);
+        btr->close();
+        return ids.vec();
+    };
+    EXPECT_TRUE(refsOf().empty());
+    KxDbObjectId first = kxtest::appendToModel(db, new KxDbBlockReference({0, 0, 0}, block));
+    EXPECT_EQ(refsOf(), std::vector<KxDbObjectId>{first});
+    KxDbObjectId second = kxtest::appendToModel(db, new KxDbBlockReference({1, 0, 0}, block));
+    EXPECT_EQ(refsOf(), (std::vector<KxDbObjectId>{first, second}));
+    erase(first);
+    EXPECT_EQ(refsOf(), std::vector<KxDbObjectId>{second});
+
+    // Another drawing with the same kind of contents is never answered from the first one's scan.
+    KxDbDatabase other;
+    KxDbObjectId otherBlock = kxtest::addRecord<KxDbBlockTable>(other, new KxDbBlockTableRecord, L"Door");
+    KxDbBlockTableRecord* btr = nullptr;
+    ASSERT_EQ(kxdbOpenObject(btr, otherBlock, KxDb::kForRead), Kxen::eOk);
+    KxDbObjectIdArray ids;
+    btr->getBlockReferenceIds(ids, true);
+    btr->close();
+    EXPECT_TRUE(ids.isEmpty());
+    KX_EXPECT_NO_OPEN_OBJECTS(&db);
+    KX_EXPECT_NO_OPEN_OBJECTS(&other);
+}
+
 }  // namespace
