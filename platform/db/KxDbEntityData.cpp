@@ -7,6 +7,7 @@
 
 #include "db/KxDbEntityDataDetail.h"
 #include "db/KxDbRawObject.h"
+#include "db/KxDbSymbolTable.h"
 
 using kxdb_entdata::objectIn;
 using kxdb_entdata::recordName;
@@ -312,36 +313,10 @@ KxResBuf* entGet(const kx_name ent, const KxResBuf* apps) {
 }
 
 // ---- kxdbEntMod ----
-const wchar_t* recordDxfName(KxDbNameTable t) {
-    switch (t) {
-        case KxDbNameTable::Block:
-            return L"BLOCK_RECORD";
-        case KxDbNameTable::Layer:
-            return L"LAYER";
-        case KxDbNameTable::Linetype:
-            return L"LTYPE";
-        case KxDbNameTable::TextStyle:
-            return L"STYLE";
-        case KxDbNameTable::DimStyle:
-            return L"DIMSTYLE";
-        case KxDbNameTable::RegApp:
-            return L"APPID";
-        case KxDbNameTable::Ucs:
-            return L"UCS";
-        case KxDbNameTable::View:
-            return L"VIEW";
-        case KxDbNameTable::Viewport:
-            return L"VPORT";
-        case KxDbNameTable::None:
-            break;
-    }
-    return nullptr;
-}
-
 KxDbObjectId findRecord(KxDbDatabase* db, KxDbNameTable table, const wchar_t* name) {
-    const wchar_t* type = recordDxfName(table);
+    const wchar_t* type = kxdbTableName(table);
     KxDbObjectId found;
-    if (!type || !name) return found;
+    if (!*type || !name) return found;
     db->forEachId([&](KxDbObjectId id) {
         if (!found.isNull() || id.isErased()) return;
         const KxDbObject* o = id.stub()->object;
