@@ -26,9 +26,12 @@ void Command::HybridCommandHelper(KxRxFunctionPtr commandLine, const wchar_t* gl
     KxRxFunctionPtr dialog = nullptr;
     if (!s_running && !UseCommandLineUI() && kxediIsValidKXM(kxmName) &&
         kxrxDynamicLinker()->loadModule(kxmName)) {
+        // The dialog module registers its dialog forms in a group named after its file; only that
+        // group is searched, so the command that called us is never taken for its own dialog.
         const wchar_t* name = globalName && globalName[0] == L'_' ? globalName + 1 : globalName;
-        KxEdCommand* cmd = kxedCommandStack()->lookupGlobalCmd(name);
-        if (cmd && cmd->functionAddr() != commandLine) dialog = cmd->functionAddr();
+        for (const KxEdCommand* cmd : kxedCommandStack()->commandsOfGroup(kxmName))
+            if (name && kxutEqualNoCase(cmd->globalName(), name) && cmd->functionAddr() != commandLine)
+                dialog = cmd->functionAddr();
     }
     KxRxFunctionPtr run = dialog ? dialog : commandLine;
     if (!run) return;

@@ -67,7 +67,7 @@ KxEdCommand* KxEdCommandStack::lookupGlobalCmd(const wchar_t* globalName) const 
     if (!globalName || !*globalName) return nullptr;
     for (auto g = m_groups.rbegin(); g != m_groups.rend(); ++g)
         for (auto& c : g->commands)
-            if (kxutEqualNoCase(c->m_global, globalName)) return c.get();
+            if (!(c->m_flags & KxEd::kUndefined) && kxutEqualNoCase(c->m_global, globalName)) return c.get();
     return nullptr;
 }
 
@@ -75,7 +75,7 @@ KxEdCommand* KxEdCommandStack::lookupLocalCmd(const wchar_t* localName) const {
     if (!localName || !*localName) return nullptr;
     for (auto g = m_groups.rbegin(); g != m_groups.rend(); ++g)
         for (auto& c : g->commands)
-            if (kxutEqualNoCase(c->m_local, localName)) return c.get();
+            if (!(c->m_flags & KxEd::kUndefined) && kxutEqualNoCase(c->m_local, localName)) return c.get();
     return nullptr;
 }
 

@@ -18,7 +18,7 @@ enum CommandFlags : int {
     kUsePickSet = 0x2,
     kRedraw = 0x4,
     kNoHistory = 0x100000,
-    kUndefined = 0x200000,
+    kUndefined = 0x200000,  // registered, but not found by name: dialog forms run by the hybrid helper
     kInProgress = 0x400000,
     kDocReadLock = 0x2000000,
     kSession = 0x20000000,
@@ -50,7 +50,7 @@ class KXHOST_API KxEdCommand : public KxRxObject {
 
 // The registered commands, in groups. Registered in kxrxSysRegistry() under
 // "KXEN_REGISTERED_COMMANDS". Names are matched case-insensitively; the group added last is
-// searched first.
+// searched first; commands flagged kUndefined are left out of the name lookups.
 class KXHOST_API KxEdCommandStack : public KxRxObject {
     KX_RX_DECLARE_MEMBERS(KxEdCommandStack)
   public:

@@ -2,6 +2,7 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
+#include "db/KxDbHostApplicationServices.h"
 #include "db/KxDbRelationGraph.h"
 #include "db/KxDbStyles.h"
 #include "db/catalog/KxVSStandardNames.h"
@@ -58,4 +59,28 @@ Kxen::ErrorStatus KxVSUtil::isKxenDefault(KxDbObjectId id) {
     KxDbObjectPointer<KxDbVisualStyle> style(id, KxDb::kForRead);
     if (!style) return style.openStatus();
     return style->isInternalUseOnly() ? Kxen::eIsInUse : Kxen::eOk;
+}
+
+Kxen::ErrorStatus KxVSUtil::findVSByName(const KxString& name, KxDbDatabase* db, KxDbObjectId& id) {
+    if (!db) db = kxdbHostApplicationServices()->workingDatabase();
+    if (!db) return Kxen::eNoDatabase;
+    KxDbDictionary* dict = nullptr;
+    Kxen::ErrorStatus es = db->getVisualStyleDictionary(dict, KxDb::kForRead);
+    if (es != Kxen::eOk) return es;
+    es = dict->getAt(name.c_str(), id);
+    dict->close();
+    if (es == Kxen::eOk && id.isNull()) es = Kxen::eKeyNotFound;
+    return es;
+}
+
+Kxen::ErrorStatus KxVSUtil::isVSInUse(const KxString& name, KxDbDatabase* db) {
+    KxDbObjectId id;
+    Kxen::ErrorStatus es = findVSByName(name, db, id);
+    return es == Kxen::eOk ? isVSInUse(id) : es;
+}
+
+Kxen::ErrorStatus KxVSUtil::isKxenDefault(const KxString& name, KxDbDatabase* db) {
+    KxDbObjectId id;
+    Kxen::ErrorStatus es = findVSByName(name, db, id);
+    return es == Kxen::eOk ? isKxenDefault(id) : es;
 }

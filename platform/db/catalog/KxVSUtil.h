@@ -18,4 +18,12 @@ class KXHOST_API KxVSUtil {
     static Kxen::ErrorStatus isVSInUse(KxDbObjectId id);
     // One of the standard visual styles every drawing carries.
     static Kxen::ErrorStatus isKxenDefault(KxDbObjectId id);
+    // The same queries by name, looked up in db's visual-style dictionary without regard to case
+    // (null db: the working database). eNoDatabase without a database, eKeyNotFound for a name the
+    // dictionary does not hold.
+    static Kxen::ErrorStatus isVSInUse(const KxString& name, KxDbDatabase* db);
+    static Kxen::ErrorStatus isKxenDefault(const KxString& name, KxDbDatabase* db);
+
+  private:
+    static Kxen::ErrorStatus findVSByName(const KxString& name, KxDbDatabase* db, KxDbObjectId& id);
 };

@@ -1,0 +1,97 @@
+#include "PurgeDialogCatalog.h"
+
+#include "PurgeDialogTextIds.h"
+#include "PurgeDialogTexts.h"
+#include "db/KxDbDatabase.h"
+#include "db/KxDbHostApplicationServices.h"
+
+namespace {
+std::unique_ptr<KxDbPurgeCategory> makeCategory(PurgeDialogKind kind) {
+    switch (kind) {
+        case PurgeDialogKind::kBlock: return std::make_unique<KxDbPurgeCategory_Block>();
+        case PurgeDialogKind::kDimensionStyle: return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
+        case PurgeDialogKind::kLayer: return std::make_unique<KxDbPurgeCategory_Layer>();
+        case PurgeDialogKind::kLineType: return std::make_unique<KxDbPurgeCategory_LineType>();
+        case PurgeDialogKind::kMaterial: return std::make_unique<KxDbPurgeCategory_Material>();
+        case PurgeDialogKind::kMLineStyle: return std::make_unique<KxDbPurgeCategory_MLineStyle>();
+        case PurgeDialogKind::kPlotStyle: return std::make_unique<KxDbPurgeCategory_PlotStyle>();
+        case PurgeDialogKind::kShape: return std::make_unique<KxDbPurgeCategory_Shape>();
+        case PurgeDialogKind::kTableStyle: return std::make_unique<KxDbPurgeCategory_TableStyle>();
+        case PurgeDialogKind::kTextStyle: return std::make_unique<KxDbPurgeCategory_TextStyle>();
+        case PurgeDialogKind::kVisualStyle: return std::make_unique<KxDbPurgeCategory_VisualStyle>();
+        case PurgeDialogKind::kMLeaderStyle: return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
+        case PurgeDialogKind::kGroup: return std::make_unique<KxDbPurgeCategory_Group>();
+        case PurgeDialogKind::kDetailViewStyle: return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
+        case PurgeDialogKind::kSectionViewStyle: return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
+        case PurgeDialogKind::kProxy: break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void PurgeDialogCatalog::invalidate() {
+    m_built = false;
+}
+
+void PurgeDialogCatalog::refresh() {
+    KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
+    if (m_built && db == m_database && db && db->serial() == m_serial && db->changeCount() == m_changes) return;
+    for (int k = 0; k < kPurgeDialogCategoryCount; ++k) {
+        auto kind = static_cast<PurgeDialogKind>(k);
+        m_categories[k] = makeCategory(kind);
+        m_categories[k]->setDisplayName(displayName(kind));
+        if (db) {
+            m_categories[k]->retrieve();
+            m_categories[k]->sortByObjectName();
+        }
+    }
+    m_proxies.clear();
+    if (db) getProxyPurgeCategories(m_proxies);
+    m_database = db;
+    // Listing opens objects but changes nothing; the stamp is taken after it all the same, so
+    // that only a later change counts.
+    m_serial = db ? db->serial() : 0;
+    m_changes = db ? db->changeCount() : 0;
+    m_built = true;
+}
+
+KxDbPurgeCategory* PurgeDialogCatalog::category(PurgeDialogKind kind) const {
+    const int k = static_cast<int>(kind);
+    return k >= 0 && k < kPurgeDialogCategoryCount ? m_categories[k].get() : nullptr;
+}
+
+std::vector<PurgeDialogItem> PurgeDialogCatalog::items(PurgeDialogKind kind) const {
+    std::vector<PurgeDialogItem> out;
+    if (kind == PurgeDialogKind::kProxy) {
+        for (size_t i = 0; i < m_proxies.size(); ++i) {
+            PurgeDialogItem item;
+            item.kind = kind;
+            item.index = static_cast<int>(i);
+            item.name = m_proxies[i].name;
+            item.ids = m_proxies[i].ids;
+            item.purgeable = !item.ids.isEmpty();  // the groups hold only unreferenced proxies
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+    const KxDbPurgeCategory* cat = category(kind);
+    if (!cat) return out;
+    const auto& records = cat->dataArray();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const DBOBJECTINFO* info = records[i];
+        if (!info) continue;
+        PurgeDialogItem item;
+        item.kind = kind;
+        item.index = static_cast<int>(i);
+        item.name = info->name;
+        item.ids.append(info->objectId);
+        item.purgeable = info->isPurgeable;
+        item.dependent = info->isDependent;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+KxString PurgeDialogCatalog::displayName(PurgeDialogKind kind) {
+    return dlgText(kDlgKindNameFirst + static_cast<unsigned>(kind));
+}

@@ -1,0 +1,4 @@
+// Placeholder until the action is written.
+#include "PurgeDialogActions.h"
+
+void runPreviewAction(PurgeDialogCatalog&) {}
