@@ -82,6 +82,22 @@ TEST_F(CommandStackTest, TheGroupAddedLastWins) {
     EXPECT_EQ(stack.lookupCmd(L"SAME")->functionAddr(), &handlerA);
 }
 
+// A dialog module registers its dialog form of PURGE later than the purge module's PURGE; typing
+// PURGE must still reach the purge module, while the group listing still shows the dialog form.
+TEST_F(CommandStackTest, UndefinedCommandsAreNotFoundByName) {
+    ASSERT_EQ(add(L"TESTGROUP", L"SAME", L"SAME", &handlerA), Kxen::eOk);
+    ASSERT_EQ(stack.addCommand(L"LATER", L"SAME", L"GLEICH", KxEd::kUndefined, &handlerB, nullptr, -1,
+                               KxRxResourceInstance::empty(), nullptr),
+              Kxen::eOk);
+    for (const wchar_t* typed : {L"SAME", L"_SAME", L"same"}) {
+        ASSERT_NE(stack.lookupCmd(typed), nullptr);
+        EXPECT_EQ(stack.lookupCmd(typed)->functionAddr(), &handlerA) << kxutWideToUtf8(typed);
+    }
+    EXPECT_EQ(stack.lookupLocalCmd(L"GLEICH"), nullptr);
+    ASSERT_EQ(stack.commandsOfGroup(L"LATER").size(), 1u);
+    EXPECT_EQ(stack.commandsOfGroup(L"LATER")[0]->functionAddr(), &handlerB);
+}
+
 TEST(CommandStackRegistry, TheSystemRegistryHoldsTheStack) {
     KxEdCommandStack* stack = kxedCommandStack();
     KxRxObject* registered = kxrxSysRegistry()->at(L"KXEN_REGISTERED_COMMANDS");

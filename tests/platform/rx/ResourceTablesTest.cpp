@@ -22,7 +22,7 @@ using kxtest::loadTable;
 using kxtest::Table;
 
 const std::vector<std::string> kLanguages = {"en", "de"};
-const std::vector<std::string> kTables = {"KxPurgeRes", "core"};
+const std::vector<std::string> kTables = {"KxPurgeRes", "core", "KxPurgeDlgRes"};
 
 std::wstring text(const Table& t, unsigned id) {
     auto it = t.find(id);
@@ -48,13 +48,15 @@ std::vector<std::wstring> conversions(const std::wstring& f) {
     return out;
 }
 
-// 's' string, 'd' integer, 'f' double, '?' anything else.
+// 's' string, 'c' character, 'd' integer, 'f' double, '?' anything else.
 std::string kinds(const std::vector<std::wstring>& convs) {
     std::string k;
     for (const std::wstring& c : convs) {
         wchar_t last = c.back();
         if (last == L's')
             k += 's';
+        else if (last == L'c')
+            k += 'c';
         else if (std::wstring_view(L"diu").find(last) != std::wstring_view::npos)
             k += 'd';
         else if (std::wstring_view(L"feEgG").find(last) != std::wstring_view::npos)
@@ -76,6 +78,11 @@ const std::map<unsigned, std::string>& expectedArguments(const std::string& tabl
         {62338, "s"},     {62339, "s"},  {62341, "s"},  {62336, "d"}, {62337, "d"}};
     static const std::map<unsigned, std::string> core = {
         {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"}, {70902, "d"}, {70903, "d"}};
+    // The purge dialog's table.
+    static const std::map<unsigned, std::string> dialog = {
+        {114, "ds"}, {115, "ss"}, {140, "sss"}, {144, "sdd"}, {145, "sd"}, {146, "sdd"},
+        {150, "dsd"}, {151, "ccs"}, {153, "s"}, {154, "csd"}};
+    if (table == "KxPurgeDlgRes") return dialog;
     return table == "core" ? core : purge;
 }
 
@@ -150,6 +157,12 @@ const std::vector<KeywordList> kKeywordLists = {
      L"None All Color LAyer Ltype ltScale LWeight Thickness TRansparency plotSTyle Material", false},
     {"KxPurgeRes", 62358, L"wiDth Break Yes No", false},
     {"core", 70003, L"Yes No", false},
+    {"KxPurgeDlgRes", 101, L"Summary List Why Dependents Preview Purge Hardpurge Navigate Select Dump Close", true},
+    {"KxPurgeDlgRes", 103, L"Summary List Why Dependents Preview Purge Navigate Select Dump Close", true},
+    {"KxPurgeDlgRes", 111,
+     L"Blocks Dimstyles Layers Ltypes Materials Mlinestyles Plotstyles Shapes Tablestyles Textstyles Visualstyles "
+     L"Multileaderstyles Groups Detailviewstyles Sectionviewstyles Proxies",
+     true},
 };
 
 std::vector<std::wstring> words(const std::wstring& s) {
@@ -202,6 +215,7 @@ TEST(ResourceTables, KeywordListsHaveOneLocalWordPerGlobalWordAndClearAbbreviati
         std::map<std::string, Table> t;
         ASSERT_TRUE(loadTable(lang, "KxPurgeRes", t["KxPurgeRes"]));
         ASSERT_TRUE(loadTable(lang, "core", t["core"]));
+        ASSERT_TRUE(loadTable(lang, "KxPurgeDlgRes", t["KxPurgeDlgRes"]));
         for (const KeywordList& k : kKeywordLists) {
             const std::wstring s = text(t[k.table], k.id);
             const std::string where = lang + "/" + k.table + " " + std::to_string(k.id);
@@ -220,6 +234,7 @@ TEST(ResourceTables, PromptsShowTheirKeywords) {
         unsigned prompt;
         const char* listTable;
         std::vector<unsigned> listIds;  // one list, or the single words that form it
+        const char* promptTable = "KxPurgeRes";
     };
     const std::vector<Pair> pairs = {
         {2000, "KxPurgeRes", {2009}},
@@ -241,11 +256,15 @@ TEST(ResourceTables, PromptsShowTheirKeywords) {
         {62381, "core", {70003}},
         {62378, "core", {70003}},
         {62387, "core", {70003}},
+        {100, "KxPurgeDlgRes", {101}, "KxPurgeDlgRes"},
+        {102, "KxPurgeDlgRes", {103}, "KxPurgeDlgRes"},
+        {110, "KxPurgeDlgRes", {111}, "KxPurgeDlgRes"},
     };
     for (const std::string& lang : kLanguages) {
         std::map<std::string, Table> t;
         ASSERT_TRUE(loadTable(lang, "KxPurgeRes", t["KxPurgeRes"]));
         ASSERT_TRUE(loadTable(lang, "core", t["core"]));
+        ASSERT_TRUE(loadTable(lang, "KxPurgeDlgRes", t["KxPurgeDlgRes"]));
         for (const Pair& p : pairs) {
             std::wstring joined;
             for (unsigned id : p.listIds) joined += text(t[p.listTable], id) + L" ";
@@ -253,7 +272,7 @@ TEST(ResourceTables, PromptsShowTheirKeywords) {
             std::wstring shown;
             for (const std::wstring& w : words(local)) shown += (shown.empty() ? L"[" : L"/") + w;
             shown += L"]";
-            EXPECT_NE(text(t["KxPurgeRes"], p.prompt).find(shown), std::wstring::npos)
+            EXPECT_NE(text(t[p.promptTable], p.prompt).find(shown), std::wstring::npos)
                 << lang << " prompt " << p.prompt << " should show " << kxutWideToUtf8(shown);
         }
     }

@@ -221,4 +221,42 @@ TEST(ResourceUsageScan, EveryNumberTheCodeLoadsIsInTheTables) {
     }
     EXPECT_GT(found, 0u) << "the scan found no text numbers at all";
 }
+
+// The purge dialog keeps its text numbers in headers named *TextIds.h; each must be in its own table.
+TEST(ResourceUsageScan, EveryNumberOfThePurgeDialogIsInItsTable) {
+    kxtest::Table dialog;
+    ASSERT_TRUE(kxtest::loadTable("en", "KxPurgeDlgRes", dialog));
+    const fs::path folder = fs::path(kxtest::sourceDir()) / "apps" / "KxPurgeDialog";
+    size_t found = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.size() < 9 || name.compare(name.size() - 9, 9, "TextIds.h") != 0)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        // Its numbers are small, so they are read here from each "= number" of the header.
+        const std::string src = ss.str();
+        int line = 1;
+        for (size_t i = 0; i < src.size(); ++i) {
+            if (src[i] == '\n') ++line;
+            if (src[i] == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+                while (i < src.size() && src[i] != '\n') ++i;
+                ++line;
+                continue;
+            }
+            if (src[i] != '=') continue;
+            size_t j = i + 1;
+            while (j < src.size() && src[j] == ' ') ++j;
+            size_t k = j;
+            while (k < src.size() && std::isdigit(static_cast<unsigned char>(src[k]))) ++k;
+            if (k == j) continue;
+            const unsigned id = static_cast<unsigned>(std::stoul(src.substr(j, k - j)));
+            ++found;
+            EXPECT_TRUE(dialog.count(id)) << fs::relative(entry.path(), folder).string() << ":" << line << " names "
+                                          << id << ", which KxPurgeDlgRes.json lacks";
+        }
+    }
+    EXPECT_GT(found, 0u) << "no text numbers found in the dialog's headers";
+}
 }  // namespace
