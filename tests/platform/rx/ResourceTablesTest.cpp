@@ -81,7 +81,11 @@ const std::map<unsigned, std::string>& expectedArguments(const std::string& tabl
     // The purge dialog's table.
     static const std::map<unsigned, std::string> dialog = {
         {114, "ds"}, {115, "ss"}, {140, "sss"}, {144, "sdd"}, {145, "sd"}, {146, "sdd"},
-        {150, "dsd"}, {151, "ccs"}, {153, "s"}, {154, "csd"}};
+        {150, "dsd"}, {151, "ccs"}, {153, "s"}, {154, "csd"},
+        {200, "s"}, {201, "s"}, {202, "s"}, {203, "s"}, {204, "s"}, {210, "s"}, {211, "sd"}, {212, "sd"},
+        {213, "s"}, {214, "ss"},
+        {300, "ss"}, {302, "d"}, {303, "ss"}, {304, "sd"}, {305, "d"}, {307, "d"}, {309, "d"}, {310, "d"},
+        {402, "ddss"}, {403, "d"}, {406, "s"}, {407, "sd"}, {408, "sdd"}, {420, "s"}, {421, "sdd"}};
     if (table == "KxPurgeDlgRes") return dialog;
     return table == "core" ? core : purge;
 }
@@ -159,6 +163,7 @@ const std::vector<KeywordList> kKeywordLists = {
     {"core", 70003, L"Yes No", false},
     {"KxPurgeDlgRes", 101, L"Summary List Why Dependents Preview Purge Hardpurge Navigate Select Dump Close", true},
     {"KxPurgeDlgRes", 103, L"Summary List Why Dependents Preview Purge Navigate Select Dump Close", true},
+    {"KxPurgeDlgRes", 401, L"First Next Previous Last All Options Keep Exit", true},
     {"KxPurgeDlgRes", 111,
      L"Blocks Dimstyles Layers Ltypes Materials Mlinestyles Plotstyles Shapes Tablestyles Textstyles Visualstyles "
      L"Multileaderstyles Groups Detailviewstyles Sectionviewstyles Proxies",
@@ -259,6 +264,9 @@ TEST(ResourceTables, PromptsShowTheirKeywords) {
         {100, "KxPurgeDlgRes", {101}, "KxPurgeDlgRes"},
         {102, "KxPurgeDlgRes", {103}, "KxPurgeDlgRes"},
         {110, "KxPurgeDlgRes", {111}, "KxPurgeDlgRes"},
+        {400, "KxPurgeDlgRes", {401}, "KxPurgeDlgRes"},
+        {307, "core", {70003}, "KxPurgeDlgRes"},
+        {310, "core", {70003}, "KxPurgeDlgRes"},
     };
     for (const std::string& lang : kLanguages) {
         std::map<std::string, Table> t;
