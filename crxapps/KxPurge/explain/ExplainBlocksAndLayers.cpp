@@ -26,7 +26,8 @@ void KxNonPurgeExplainer_Block::obtainNonPurgeReasons(KxDbPurgeCategory* categor
         setReason(reason, 62219);
         return;
     }
-    KxBlockNonPurgeExplainer::getBlockNonPurgeExplain(info->objectId, graphFor(category, *info), reason, detail);
+    KxBlockNonPurgeExplainer::getBlockNonPurgeExplain(info->objectId, graphFor(category, *info), reason,
+                                                      detail);
 }
 
 void KxNonPurgeExplainer_Layer::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index,

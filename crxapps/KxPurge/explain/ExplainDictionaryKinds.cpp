@@ -24,14 +24,15 @@ void KxNonPurgeExplainer_MLineStyle::obtainNonPurgeReasons(KxDbPurgeCategory* ca
     });
 }
 
-void KxNonPurgeExplainer_PlotStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index,
-                                                          KxString& reason, KxString&) {
+void KxNonPurgeExplainer_PlotStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic,
+                                                          int index, KxString& reason, KxString&) {
     explainItem(category, generic, index, reason, 62258, [](const DBOBJECTINFO& info, KxDbDatabase* db) {
         if (nameIs(info, L"NORMAL")) return 62259;
         if (db) {
             KxDb::PlotStyleNameType type = KxDb::kPlotStyleNameByLayer;
             const KxDbObjectId current = db->getCePlotStyleNameId(type);
-            if (type == KxDb::kPlotStyleNameById && !current.isNull() && current == info.objectId) return 62262;
+            if (type == KxDb::kPlotStyleNameById && !current.isNull() && current == info.objectId)
+                return 62262;
         }
         return info.isDependent ? 62260 : 62261;
     });

@@ -50,7 +50,8 @@ KxNonPurgeExplainer_TextStyle::KxNonPurgeExplainer_TextStyle(const KxNonPurgeExp
 KxNonPurgeExplainer_TextStyle::KxNonPurgeExplainer_TextStyle(KxNonPurgeExplainer_TextStyle&& other) noexcept
     : IKxNonPurgeExplainer(std::move(other)), m_fontAlt(std::move(other.m_fontAlt)) {}
 
-KxNonPurgeExplainer_TextStyle& KxNonPurgeExplainer_TextStyle::operator=(const KxNonPurgeExplainer_TextStyle& other) {
+KxNonPurgeExplainer_TextStyle& KxNonPurgeExplainer_TextStyle::operator=(
+    const KxNonPurgeExplainer_TextStyle& other) {
     m_fontAlt = other.m_fontAlt;
     return *this;
 }
@@ -63,8 +64,8 @@ KxNonPurgeExplainer_TextStyle& KxNonPurgeExplainer_TextStyle::operator=(
 
 KxNonPurgeExplainer_TextStyle::~KxNonPurgeExplainer_TextStyle() = default;
 
-void KxNonPurgeExplainer_TextStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index,
-                                                          KxString& reason, KxString&) {
+void KxNonPurgeExplainer_TextStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic,
+                                                          int index, KxString& reason, KxString&) {
     explainItem(category, generic, index, reason, 62229, [this](const DBOBJECTINFO& info, KxDbDatabase* db) {
         if (nameIs(info, L"STANDARD")) return 62217;
         if (isCurrent(info, db, &KxDbDatabase::textstyle)) return 62227;

@@ -5,30 +5,103 @@
 #include "explain/IKxNonPurgeExplainer.h"
 #include "rx/KxString.h"
 
-#define KX_DECLARE_NON_PURGE_EXPLAINER(Kind)                                                          \
-    class KXPURGE_API KxNonPurgeExplainer_##Kind : public IKxNonPurgeExplainer {                      \
-      public:                                                                                         \
-        KxNonPurgeExplainer_##Kind() = default;                                                       \
-        void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason, \
-                                   KxString& detail) override;                                        \
-    };
+class KXPURGE_API KxNonPurgeExplainer_Block : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_Block() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
 
-KX_DECLARE_NON_PURGE_EXPLAINER(Block)
-KX_DECLARE_NON_PURGE_EXPLAINER(DimensionStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(Layer)
-KX_DECLARE_NON_PURGE_EXPLAINER(LineType)
-KX_DECLARE_NON_PURGE_EXPLAINER(Material)
-KX_DECLARE_NON_PURGE_EXPLAINER(MLineStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(PlotStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(Shape)
-KX_DECLARE_NON_PURGE_EXPLAINER(VisualStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(MLeaderStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(Group)
-KX_DECLARE_NON_PURGE_EXPLAINER(TableStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(DetailViewStyle)
-KX_DECLARE_NON_PURGE_EXPLAINER(SectionViewStyle)
+class KXPURGE_API KxNonPurgeExplainer_DimensionStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_DimensionStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
 
-#undef KX_DECLARE_NON_PURGE_EXPLAINER
+class KXPURGE_API KxNonPurgeExplainer_Layer : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_Layer() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_LineType : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_LineType() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_Material : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_Material() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_MLineStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_MLineStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_PlotStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_PlotStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_Shape : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_Shape() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_VisualStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_VisualStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_MLeaderStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_MLeaderStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_Group : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_Group() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_TableStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_TableStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_DetailViewStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_DetailViewStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
+
+class KXPURGE_API KxNonPurgeExplainer_SectionViewStyle : public IKxNonPurgeExplainer {
+  public:
+    KxNonPurgeExplainer_SectionViewStyle() = default;
+    void obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index, KxString& reason,
+                               KxString& detail) override;
+};
 
 // Text styles: the alternate font ("FONTALT") stays in every drawing, so the explainer reads it once
 // when it is made.

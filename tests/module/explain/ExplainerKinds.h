@@ -32,10 +32,11 @@ enum class Kind {
     SectionViewStyle,
 };
 
-inline const Kind kAllKinds[] = {Kind::Block,        Kind::DimensionStyle, Kind::Layer,           Kind::LineType,
-                                 Kind::Material,     Kind::MLineStyle,     Kind::PlotStyle,       Kind::TextStyle,
-                                 Kind::Shape,        Kind::VisualStyle,    Kind::MLeaderStyle,    Kind::Group,
-                                 Kind::TableStyle,   Kind::DetailViewStyle, Kind::SectionViewStyle};
+inline const Kind kAllKinds[] = {Kind::Block,       Kind::DimensionStyle,  Kind::Layer,
+                                 Kind::LineType,    Kind::Material,        Kind::MLineStyle,
+                                 Kind::PlotStyle,   Kind::TextStyle,       Kind::Shape,
+                                 Kind::VisualStyle, Kind::MLeaderStyle,    Kind::Group,
+                                 Kind::TableStyle,  Kind::DetailViewStyle, Kind::SectionViewStyle};
 
 struct KindInfo {
     const char* name;
@@ -44,63 +45,108 @@ struct KindInfo {
 
 inline KindInfo kindInfo(Kind kind) {
     switch (kind) {
-        case Kind::Block: return {"Block", 62219};
-        case Kind::DimensionStyle: return {"DimensionStyle", 62232};
-        case Kind::Layer: return {"Layer", 62231};
-        case Kind::LineType: return {"LineType", 62230};
-        case Kind::Material: return {"Material", 62275};
-        case Kind::MLineStyle: return {"MLineStyle", 62234};
-        case Kind::PlotStyle: return {"PlotStyle", 62258};
-        case Kind::TextStyle: return {"TextStyle", 62229};
-        case Kind::Shape: return {"Shape", 62226};
-        case Kind::VisualStyle: return {"VisualStyle", 62282};
-        case Kind::MLeaderStyle: return {"MLeaderStyle", 62290};
-        case Kind::Group: return {"Group", 62350};
-        case Kind::TableStyle: return {"TableStyle", 62269};
-        case Kind::DetailViewStyle: return {"DetailViewStyle", 62367};
-        case Kind::SectionViewStyle: return {"SectionViewStyle", 62361};
+        case Kind::Block:
+            return {"Block", 62219};
+        case Kind::DimensionStyle:
+            return {"DimensionStyle", 62232};
+        case Kind::Layer:
+            return {"Layer", 62231};
+        case Kind::LineType:
+            return {"LineType", 62230};
+        case Kind::Material:
+            return {"Material", 62275};
+        case Kind::MLineStyle:
+            return {"MLineStyle", 62234};
+        case Kind::PlotStyle:
+            return {"PlotStyle", 62258};
+        case Kind::TextStyle:
+            return {"TextStyle", 62229};
+        case Kind::Shape:
+            return {"Shape", 62226};
+        case Kind::VisualStyle:
+            return {"VisualStyle", 62282};
+        case Kind::MLeaderStyle:
+            return {"MLeaderStyle", 62290};
+        case Kind::Group:
+            return {"Group", 62350};
+        case Kind::TableStyle:
+            return {"TableStyle", 62269};
+        case Kind::DetailViewStyle:
+            return {"DetailViewStyle", 62367};
+        case Kind::SectionViewStyle:
+            return {"SectionViewStyle", 62361};
     }
     return {"?", 0};
 }
 
 inline std::unique_ptr<KxDbPurgeCategory> makeCategory(Kind kind) {
     switch (kind) {
-        case Kind::Block: return std::make_unique<KxDbPurgeCategory_Block>();
-        case Kind::DimensionStyle: return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
-        case Kind::Layer: return std::make_unique<KxDbPurgeCategory_Layer>();
-        case Kind::LineType: return std::make_unique<KxDbPurgeCategory_LineType>();
-        case Kind::Material: return std::make_unique<KxDbPurgeCategory_Material>();
-        case Kind::MLineStyle: return std::make_unique<KxDbPurgeCategory_MLineStyle>();
-        case Kind::PlotStyle: return std::make_unique<KxDbPurgeCategory_PlotStyle>();
-        case Kind::TextStyle: return std::make_unique<KxDbPurgeCategory_TextStyle>();
-        case Kind::Shape: return std::make_unique<KxDbPurgeCategory_Shape>();
-        case Kind::VisualStyle: return std::make_unique<KxDbPurgeCategory_VisualStyle>();
-        case Kind::MLeaderStyle: return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
-        case Kind::Group: return std::make_unique<KxDbPurgeCategory_Group>();
-        case Kind::TableStyle: return std::make_unique<KxDbPurgeCategory_TableStyle>();
-        case Kind::DetailViewStyle: return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
-        case Kind::SectionViewStyle: return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
+        case Kind::Block:
+            return std::make_unique<KxDbPurgeCategory_Block>();
+        case Kind::DimensionStyle:
+            return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
+        case Kind::Layer:
+            return std::make_unique<KxDbPurgeCategory_Layer>();
+        case Kind::LineType:
+            return std::make_unique<KxDbPurgeCategory_LineType>();
+        case Kind::Material:
+            return std::make_unique<KxDbPurgeCategory_Material>();
+        case Kind::MLineStyle:
+            return std::make_unique<KxDbPurgeCategory_MLineStyle>();
+        case Kind::PlotStyle:
+            return std::make_unique<KxDbPurgeCategory_PlotStyle>();
+        case Kind::TextStyle:
+            return std::make_unique<KxDbPurgeCategory_TextStyle>();
+        case Kind::Shape:
+            return std::make_unique<KxDbPurgeCategory_Shape>();
+        case Kind::VisualStyle:
+            return std::make_unique<KxDbPurgeCategory_VisualStyle>();
+        case Kind::MLeaderStyle:
+            return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
+        case Kind::Group:
+            return std::make_unique<KxDbPurgeCategory_Group>();
+        case Kind::TableStyle:
+            return std::make_unique<KxDbPurgeCategory_TableStyle>();
+        case Kind::DetailViewStyle:
+            return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
+        case Kind::SectionViewStyle:
+            return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
     }
     return nullptr;
 }
 
 inline std::unique_ptr<IKxNonPurgeExplainer> makeExplainer(Kind kind) {
     switch (kind) {
-        case Kind::Block: return std::make_unique<KxNonPurgeExplainer_Block>();
-        case Kind::DimensionStyle: return std::make_unique<KxNonPurgeExplainer_DimensionStyle>();
-        case Kind::Layer: return std::make_unique<KxNonPurgeExplainer_Layer>();
-        case Kind::LineType: return std::make_unique<KxNonPurgeExplainer_LineType>();
-        case Kind::Material: return std::make_unique<KxNonPurgeExplainer_Material>();
-        case Kind::MLineStyle: return std::make_unique<KxNonPurgeExplainer_MLineStyle>();
-        case Kind::PlotStyle: return std::make_unique<KxNonPurgeExplainer_PlotStyle>();
-        case Kind::TextStyle: return std::make_unique<KxNonPurgeExplainer_TextStyle>();
-        case Kind::Shape: return std::make_unique<KxNonPurgeExplainer_Shape>();
-        case Kind::VisualStyle: return std::make_unique<KxNonPurgeExplainer_VisualStyle>();
-        case Kind::MLeaderStyle: return std::make_unique<KxNonPurgeExplainer_MLeaderStyle>();
-        case Kind::Group: return std::make_unique<KxNonPurgeExplainer_Group>();
-        case Kind::TableStyle: return std::make_unique<KxNonPurgeExplainer_TableStyle>();
-        case Kind::DetailViewStyle: return std::make_unique<KxNonPurgeExplainer_DetailViewStyle>();
-        case Kind::SectionViewStyle: return std::make_unique<KxNonPurgeExplainer_SectionViewStyle>();
+        case Kind::Block:
+            return std::make_unique<KxNonPurgeExplainer_Block>();
+        case Kind::DimensionStyle:
+            return std::make_unique<KxNonPurgeExplainer_DimensionStyle>();
+        case Kind::Layer:
+            return std::make_unique<KxNonPurgeExplainer_Layer>();
+        case Kind::LineType:
+            return std::make_unique<KxNonPurgeExplainer_LineType>();
+        case Kind::Material:
+            return std::make_unique<KxNonPurgeExplainer_Material>();
+        case Kind::MLineStyle:
+            return std::make_unique<KxNonPurgeExplainer_MLineStyle>();
+        case Kind::PlotStyle:
+            return std::make_unique<KxNonPurgeExplainer_PlotStyle>();
+        case Kind::TextStyle:
+            return std::make_unique<KxNonPurgeExplainer_TextStyle>();
+        case Kind::Shape:
+            return std::make_unique<KxNonPurgeExplainer_Shape>();
+        case Kind::VisualStyle:
+            return std::make_unique<KxNonPurgeExplainer_VisualStyle>();
+        case Kind::MLeaderStyle:
+            return std::make_unique<KxNonPurgeExplainer_MLeaderStyle>();
+        case Kind::Group:
+            return std::make_unique<KxNonPurgeExplainer_Group>();
+        case Kind::TableStyle:
+            return std::make_unique<KxNonPurgeExplainer_TableStyle>();
+        case Kind::DetailViewStyle:
+            return std::make_unique<KxNonPurgeExplainer_DetailViewStyle>();
+        case Kind::SectionViewStyle:
+            return std::make_unique<KxNonPurgeExplainer_SectionViewStyle>();
     }
     return nullptr;
 }
@@ -148,7 +194,9 @@ inline Explained explainItem(Kind kind, const wchar_t* name, IKxNonPurgeExplaine
         if (!info || info->name != name) continue;
         if (dependent) info->isDependent = true;
         explainer->obtainNonPurgeReasons(category.get(), false, static_cast<int>(i), e.reason, e.detail);
-        if (KxDbDatabase* db = category->getCurrentDatabase()) KX_EXPECT_NO_OPEN_OBJECTS(db);
+        if (KxDbDatabase* db = category->getCurrentDatabase()) {
+            KX_EXPECT_NO_OPEN_OBJECTS(db);
+        }
         return e;
     }
     ADD_FAILURE() << kindInfo(kind).name << " list has no item " << KxString(name).toUtf8();
