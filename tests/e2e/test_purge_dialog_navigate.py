@@ -79,7 +79,7 @@ NAVIGATE = ["N", "LA", "WALLS"]
 def test_navigate_moves_the_view_to_each_object(kxcad, drawing, steps, indexes, message):
     path, handles = drawing
     out = run_dialog(kxcad, path, NAVIGATE + steps + ["K", "Close"])
-    assert '"WALLS" is used by 4 objects; 3 of them can be shown' in out, out
+    assert 'Objects that use "WALLS": 4; can be shown: 3' in out, out
     assert shown(out) == [(i + 1, 3, handles[i]) for i in indexes], out
     if message:
         assert message in out
@@ -121,7 +121,7 @@ def test_a_hidden_layer_is_shown_while_navigating_and_hidden_again(kxcad, tmp_pa
 
 @pytest.mark.parametrize("layer, message", [
     ("EMPTY", 'Nothing refers to "EMPTY": there is no object to show.'),
-    ("NESTED", '"NESTED" is used by 1 objects, all inside block definitions: none can be shown.'),
+    ("NESTED", 'Objects that use "NESTED": 1, all inside block definitions; none can be shown.'),
 ])
 def test_navigate_with_nothing_to_show(kxcad, drawing, layer, message):
     path, _ = drawing
@@ -146,7 +146,7 @@ def test_navigate_options_change_the_zoom_method(kxcad, drawing):
 def test_select_makes_the_users_the_pickfirst_selection(kxcad, drawing):
     path, handles = drawing
     out = run_dialog(kxcad, path, ["E", "LA", "WALLS", "Close"])
-    assert '"WALLS" is used by 4 objects; 3 of them lie in a layout and can be selected.' in out, out
+    assert 'Objects that use "WALLS": 4; in a layout and so selectable: 3.' in out, out
     assert "Objects selected: 3" in out
     selected = re.findall(r"^Selected: (\d+) ?(.*)$", out, re.M)
     assert selected[0] == ("0", "")
@@ -164,7 +164,7 @@ def test_select_with_nothing_referring(kxcad, drawing):
 def test_navigate_in_german(kxcad, drawing):
     path, handles = drawing
     out = run_dialog(kxcad, path, ["N", "LA", "WALLS", "E", "N", "N", "N", "B", "S"], lang="de")
-    assert '"WALLS" wird von 4 Objekten verwendet; 3 davon können angezeigt werden' in out, out
+    assert 'Objekte, die "WALLS" verwenden: 4; anzeigbar: 3' in out, out
     assert [(p, h) for p, _, h in re.findall(r"Angezeigt (\d+) von (\d+): \S+ \[([0-9A-Fa-f]+)\]", out)] == [
         ("1", handles[0]), ("2", handles[1]), ("3", handles[2]), ("1", handles[0])]
     assert "Ende der Liste: zurück zum ersten Objekt." in out
