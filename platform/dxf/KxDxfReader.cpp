@@ -4,6 +4,7 @@
 
 #include "db/KxDbClasses.h"
 #include "db/KxDbDictionary.h"
+#include "db/KxDbProxy.h"
 #include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfNames.h"
@@ -527,6 +528,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
     made.release();  // the database's now
     if (obj->xData()) m_withXdata.push_back(obj);
+    if (obj->isKindOf(KxDbProxyEntity::desc()) || obj->isKindOf(KxDbProxyObject::desc())) m_proxies.push_back(obj);
     m_placed.emplace_back(id.stub(), m_recPos);
 
     // Ownership: the file's owner pointer where it names a fitting container, else the position.
@@ -841,8 +843,38 @@ void KxDxfReader::finish() {
             if (!app.isNull()) t.value = app;
         }
     }
+    nameProxies();
     resolveHeader();
     checkOwnerLoops();
+}
+
+// A proxy's group 91 numbers the class it stands in for: the entries of the CLASSES section count
+// from 500 in file order.
+void KxDxfReader::nameProxies() {
+    if (m_proxies.empty()) return;
+    struct ClassEntry {
+        std::wstring dxfName, className, appName;
+    };
+    std::vector<ClassEntry> classes;
+    for (const KxDbDxfTag& t : m_info->classes) {
+        if (t.code == 0) classes.emplace_back();
+        if (classes.empty() || !t.isString()) continue;
+        std::wstring text = kxutUtf8ToWide(t.asString());
+        if (t.code == 1) classes.back().dxfName = std::move(text);
+        if (t.code == 2) classes.back().className = std::move(text);
+        if (t.code == 3) classes.back().appName = std::move(text);
+    }
+    for (KxDbObject* obj : m_proxies) {
+        int64_t number = -1;
+        for (const KxDbKeptTag& kept : obj->extra().keptTags)
+            if (kept.tag.code == 91 && kept.tag.isInt()) number = kept.tag.asInt();
+        if (number < 500 || number - 500 >= static_cast<int64_t>(classes.size())) continue;
+        const ClassEntry& c = classes[static_cast<size_t>(number - 500)];
+        if (auto* e = KxDbProxyEntity::cast(obj))
+            e->setOriginalClass(c.className.c_str(), c.dxfName.c_str(), c.appName.c_str());
+        else if (auto* o = KxDbProxyObject::cast(obj))
+            o->setOriginalClass(c.className.c_str(), c.dxfName.c_str(), c.appName.c_str());
+    }
 }
 
 KxDbObjectId KxDxfReader::dictionaryEntry(KxDbObjectId dict, const std::string& key) const {

@@ -56,6 +56,7 @@ class KxDxfReader {
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
     void finish();
     void resolveHeader();
+    void nameProxies();
     KxDbObjectId dictionaryEntry(KxDbObjectId dict, const std::string& key) const;
     void checkOwnerLoops();
     void warnOnce(bool& flag, const std::string& text);
@@ -96,6 +97,7 @@ class KxDxfReader {
     std::vector<PendingName> m_pendingNames;
     std::vector<KxDbRawTags*> m_rawWithNames;
     std::vector<KxDbObject*> m_withXdata;
+    std::vector<KxDbObject*> m_proxies;  // proxy entities and objects: named from the class list
     std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
 
     std::vector<std::string> m_warnings;

@@ -146,21 +146,27 @@ def test_unknown_names_are_reported_and_the_dialog_goes_on(kxcad, drawing):
 
 
 def add_proxy_entity(path):
-    """Adds one proxy entity, which ezdxf does not write itself, to the model space of a drawing."""
+    """Adds one proxy entity, which ezdxf does not write itself, to the model space of a drawing,
+    with the class it stands in for at the end of the class list."""
     doc = ezdxf.readfile(path)
     owner = doc.modelspace().block_record.dxf.handle
     text = Path(path).read_text()
+    classes_at = text.index("CLASSES\n")
+    classes_end = text.index("0\nENDSEC", classes_at)
+    number = 500 + text[classes_at:classes_end].count("0\nCLASS\n")
+    cls = ("0\nCLASS\n1\nKXTESTSHAPE\n2\nKxTestShape\n3\nKx test application\n90\n0\n91\n1\n"
+           "280\n0\n281\n1\n")
+    text = text[:classes_end] + cls + text[classes_end:]
     proxy = ("0\nACAD_PROXY_ENTITY\n5\nFFF0\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n"
-             "90\n498\n91\n500\n95\n0\n" % owner)
+             "90\n498\n91\n%d\n95\n0\n" % (owner, number))
     end = text.index("0\nENDSEC", text.index("ENTITIES\n"))
     Path(path).write_text(text[:end] + proxy + text[end:])
 
 
 def test_proxies_have_no_explainer_but_can_be_inspected(kxcad, drawing):
     add_proxy_entity(drawing)
-    # Enter at the name prompt takes the only proxy list, whatever its class name.
-    out = dialog(kxcad, drawing, "W", "PR", "", "D", "PR", "", "U", "PR", "")
-    before, after = (part.strip("\n") for part in dialog_text(204).split("%ls"))
-    assert before in out and after in out, out
+    # The proxy list is named after the class the proxy stands in for.
+    out = dialog(kxcad, drawing, "W", "PR", "KxTestShape", "D", "PR", "", "U", "PR", "")
+    assert dialog_text(204).strip("\n").replace("%ls", "KxTestShape") in out, out
     assert dialog_text(210).split("%ls")[0].strip("\n") in out, out
     assert "Usage Count 0" in out and "Dump Purge Properties done." in out, out
