@@ -1,15 +1,8 @@
 """One scripted session through every action of the purge dialog, then the saved drawing checked
 with ezdxf: list, why, dependents, preview, purge, hard purge, navigate, select, dump, close, save."""
-import json
-
 import ezdxf
 
-from conftest import E2E_DIR
-
-
-def texts(table):
-    return json.loads((E2E_DIR.parents[1] / "resources" / "en" / (table + ".json")).read_text(encoding="utf-8"))
-
+from dialog_session import texts
 
 DLG = texts("KxPurgeDlgRes")
 PURGE = texts("KxPurgeRes")
@@ -86,14 +79,14 @@ def test_a_whole_dialog_session_from_one_script(kxcad, tmp_path):
     assert r.returncode == 0, r.stdout + r.stderr
     log = r.stdout
 
-    assert DLG["104"].strip() in log                                       # the dialog opened
-    assert "Temp" in log and DLG["152"].strip() in log                    # list
-    assert DLG["201"].strip() % "Walls" in log                             # why
-    assert PURGE["62527"] in log
-    assert (DLG["211"].strip() % ("Walls", 3)) in log                      # dependents
-    assert "3 object(s) would be erased" in log or DLG["305"].strip() % 3 in log  # preview
-    assert DLG["409"].strip() in log                                       # navigate, then exit
-    assert DLG["402"].strip().split("%")[0] in log
+    assert DLG[104].strip() in log                                       # the dialog opened
+    assert "Temp" in log and DLG[152].strip() in log                    # list
+    assert DLG[201].strip() % "Walls" in log                             # why
+    assert PURGE[62527] in log
+    assert (DLG[211].strip() % ("Walls", 3)) in log                      # dependents
+    assert "3 object(s) would be erased" in log or DLG[305].strip() % 3 in log  # preview
+    assert DLG[409].strip() in log                                       # navigate, then exit
+    assert DLG[402].strip().split("%")[0] in log
     # The summary after all the changes: Temp is still purgeable, Unused, Hidden, Dashed are gone.
     doc = ezdxf.readfile(out)
     layers = {layer.dxf.name for layer in doc.layers}

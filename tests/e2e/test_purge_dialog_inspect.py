@@ -1,24 +1,10 @@
 """The purge dialog's Why, Dependents and Dump actions on a small drawing."""
-import json
 from pathlib import Path
 
 import ezdxf
 import pytest
 
-RESOURCES = Path(__file__).resolve().parents[2] / "resources"
-
-
-def texts(lang, table):
-    with open(RESOURCES / lang / table, encoding="utf-8") as f:
-        return {int(k): v for k, v in json.load(f).items()}
-
-
-def module_text(n, lang="en"):
-    return texts(lang, "KxPurgeRes.json")[n]
-
-
-def dialog_text(n, lang="en"):
-    return texts(lang, "KxPurgeDlgRes.json")[n]
+from dialog_session import dialog_text, module_text, run_dialog
 
 
 def printed(n, *args, lang="en"):
@@ -58,12 +44,7 @@ def drawing(tmp_path):
 
 
 def dialog(kxcad, drawing, *answers, lang="en"):
-    args = [drawing, "--lang", lang, "-c", "SETVAR", "-c", "CMDDIA", "-c", "1", "-c", "PURGE"]
-    for a in answers + ("_Close",):
-        args += ["-c", a]
-    run = kxcad(*args)
-    assert run.returncode == 0, run.stdout + run.stderr
-    return run.stdout
+    return run_dialog(kxcad, drawing, *answers, lang=lang)
 
 
 @pytest.mark.parametrize(

@@ -5,6 +5,8 @@ import re
 import ezdxf
 import pytest
 
+import dialog_session
+
 # Three short lines on WALLS far apart in model space, in the order the navigator sorts them
 # (by X); one more line on WALLS only inside a block definition; NESTED is used only inside the
 # block, EMPTY by nothing.
@@ -37,16 +39,8 @@ def drawing(tmp_path):
 
 def run_dialog(kxcad, path, answers, lang=None):
     """Opens the dialog, gives it the answers, closes it and prints the view state before and after."""
-    argv = [path]
-    if lang:
-        argv += ["--lang", lang]
-    argv += ["-c", "VIEWSTATE", "-c", "SETVAR", "-c", "CMDDIA", "-c", "1", "-c", "PURGE"]
-    for answer in answers:
-        argv += ["-c", answer]
-    argv += ["-c", "VIEWSTATE"]
-    r = kxcad(*argv)
-    assert r.returncode == 0, r.stdout + r.stderr
-    return r.stdout
+    return dialog_session.run_dialog(kxcad, path, *answers, lang=lang, before=["-c", "VIEWSTATE"],
+                                     after=["-c", "VIEWSTATE"], close=None)
 
 
 def views(out):

@@ -3,7 +3,8 @@ ezdxf; the saved drawings are read back with ezdxf."""
 import ezdxf
 import pytest
 
-DIALOG = ["-c", "SETVAR", "-c", "CMDDIA", "-c", "1", "-c", "PURGE"]
+import dialog_session
+
 HARD_ON = ["--debug-commands", "-c", "enableDeepPurge", "-c", "1"]
 NESTED = ["Block : Unused", "Layer : Hidden", "Linetype : Dots"]
 
@@ -38,18 +39,12 @@ def drawing(tmp_path):
 def untouched(kxcad, drawing, tmp_path):
     """The drawing as kxcad saves it when the dialog only opens and closes."""
     out = tmp_path / "untouched.dxf"
-    run = kxcad(drawing, *DIALOG, "-c", "Close", "-o", out)
-    assert run.returncode == 0, run.stdout + run.stderr
+    dialog_session.run_dialog(kxcad, drawing, output=out, close="Close")
     return out.read_bytes()
 
 
 def run_dialog(kxcad, drawing, out, answers, before=()):
-    args = list(before) + [drawing] + DIALOG
-    for answer in answers + ["Close"]:
-        args += ["-c", answer]
-    run = kxcad(*args, "-o", out)
-    assert run.returncode == 0, run.stdout + run.stderr
-    return run.stdout
+    return dialog_session.run_dialog(kxcad, drawing, *answers, before=before, output=out, close="Close")
 
 
 def assert_clean(doc):
