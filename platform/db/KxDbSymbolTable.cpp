@@ -1,6 +1,7 @@
 #include "db/KxDbSymbolTable.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "db/KxDbBlockReference.h"
 #include "db/KxDbInternal.h"
@@ -10,8 +11,17 @@ using namespace kxdb_internal;
 KX_RX_DEFINE_MEMBERS(KxDbSymbolTable, KxDbObject, nullptr, nullptr)
 
 namespace {
-std::wstring foldKey(const wchar_t* name) {
-    return kxutToUpper(name ? name : L"");
+// Folds like kxutEqualNoCase (ASCII directly, the rest by towlower), so that names equal to it
+// share a key.
+std::wstring foldKey(std::wstring_view name) {
+    std::wstring key(name);
+    for (wchar_t& c : key) {
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c + (L'a' - L'A'));
+        else if (c > 127)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+    return key;
 }
 
 const KxDbDxfField& countField() {
@@ -41,41 +51,39 @@ void KxDbSymbolTable::invalidateIndex() const {
     m_index.reset();
 }
 
+void KxDbSymbolTable::indexRecord(KxDbObjectId id, const KxString& name) const {
+    IndexEntry& entry = (*m_index)[foldKey(name)];
+    if (entry.first.isNull())
+        entry.first = id;
+    else
+        entry.more.push_back(id);
+}
+
 KxDbObjectId KxDbSymbolTable::findByName(const wchar_t* name, bool getErased) const {
     if (!name || !*name) return KxDbObjectId();
-    if (getErased) {
-        // A live record of that name wins over an erased one.
-        KxDbObjectId erased;
-        for (const KxDbObjectId& id : m_records) {
-            auto* r = peek<KxDbSymbolTableRecord>(id);
-            if (!r || !kxutEqualNoCase(r->name(), name)) continue;
-            if (!id.isErased()) return id;
-            if (erased.isNull()) erased = id;
-        }
-        return erased;
-    }
     if (!m_index) {
-        m_index = std::make_unique<std::unordered_map<std::wstring, KxDbObjectId>>();
+        // Every record, erased ones too, in table order: a record that is erased and brought back
+        // later is found without looking through the table again.
+        m_index = std::make_unique<std::unordered_map<std::wstring, IndexEntry>>();
         m_index->reserve(m_records.size());
-        for (const KxDbObjectId& id : m_records) {
-            auto* r = peek<KxDbSymbolTableRecord>(id);
-            if (r && !id.isErased()) m_index->emplace(foldKey(r->name().c_str()), id);
-        }
+        for (const KxDbObjectId& id : m_records)
+            if (auto* r = peek<KxDbSymbolTableRecord>(id)) indexRecord(id, r->name());
     }
     auto it = m_index->find(foldKey(name));
-    if (it != m_index->end()) {
-        auto* r = peek<KxDbSymbolTableRecord>(it->second);
-        if (r && !it->second.isErased() && kxutEqualNoCase(r->name(), name)) return it->second;
-    }
-    // Erased or renamed since the index was built: look again.
-    for (const KxDbObjectId& id : m_records) {
+    if (it == m_index->end()) return KxDbObjectId();
+    // A live record of that name wins over an erased one; among several, the first in the table.
+    KxDbObjectId erased;
+    auto consider = [&](const KxDbObjectId& id) {
         auto* r = peek<KxDbSymbolTableRecord>(id);
-        if (r && !id.isErased() && kxutEqualNoCase(r->name(), name)) {
-            (*m_index)[foldKey(name)] = id;
-            return id;
-        }
-    }
-    return KxDbObjectId();
+        if (!r || !kxutEqualNoCase(r->name(), name)) return false;
+        if (!id.isErased()) return true;
+        if (erased.isNull()) erased = id;
+        return false;
+    };
+    if (consider(it->second.first)) return it->second.first;
+    for (const KxDbObjectId& id : it->second.more)
+        if (consider(id)) return id;
+    return getErased ? erased : KxDbObjectId();
 }
 
 Kxen::ErrorStatus KxDbSymbolTable::getAt(const wchar_t* name, KxDbObjectId& id, bool getErased) const {
@@ -107,7 +115,7 @@ Kxen::ErrorStatus KxDbSymbolTable::add(KxDbObjectId& id, KxDbSymbolTableRecord* 
     if (es != Kxen::eOk) return es;
     assertWriteEnabled();
     m_records.push_back(id);
-    if (m_index) (*m_index)[foldKey(record->name().c_str())] = id;
+    if (m_index) indexRecord(id, record->name());
     // A new block definition opens and closes like every block.
     if (auto* btr = KxDbBlockTableRecord::cast(record)) btr->makeBlockBeginEnd();
     // The caller closes the added record, as after any open for write.
@@ -153,7 +161,7 @@ Kxen::ErrorStatus KxDbSymbolTable::addOwnedObject(KxDbObjectId child) {
     if (!rec->isKindOf(recordClass())) return Kxen::eNotThatKindOfClass;
     if (rec->ownerId().isNull()) rec->setOwnerId(objectId());
     m_records.push_back(child);
-    if (m_index) (*m_index).emplace(foldKey(rec->name().c_str()), child);
+    if (m_index) indexRecord(child, rec->name());
     return Kxen::eOk;
 }
 

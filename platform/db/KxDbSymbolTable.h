@@ -62,8 +62,15 @@ class KXHOST_API KxDbSymbolTable : public KxDbObject {
     std::vector<KxDbObjectId> m_records;
 
   private:
+    // The records of one name (told apart by case-insensitive comparison): the first in table
+    // order inline, further ones (erased records, or duplicates a file brought) after it.
+    struct IndexEntry {
+        KxDbObjectId first;
+        std::vector<KxDbObjectId> more;
+    };
     KxDbObjectId findByName(const wchar_t* name, bool getErased) const;
-    mutable std::unique_ptr<std::unordered_map<std::wstring, KxDbObjectId>> m_index;
+    void indexRecord(KxDbObjectId id, const KxString& name) const;
+    mutable std::unique_ptr<std::unordered_map<std::wstring, IndexEntry>> m_index;
 };
 
 #define KXDB_DECLARE_SYMBOL_TABLE(CLASS, RECORD)                           \
