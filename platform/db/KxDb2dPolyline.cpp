@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "db/KxDbCurves.h"
 #include "db/KxDbInternal.h"
 #include "db/KxDbPolyline.h"
+#include "db/KxDbSegmentPlane.h"
 
 using namespace kxdb_internal;
 
@@ -16,10 +16,6 @@ KX_RX_DEFINE_MEMBERS(KxDb3dPolylineVertex, KxDbVertex, &kxdbCreateObject<KxDb3dP
 KX_RX_DEFINE_MEMBERS(KxDbVertexPolyline, KxDbCurve, nullptr, nullptr)
 KX_RX_DEFINE_MEMBERS(KxDb2dPolyline, KxDbVertexPolyline, &kxdbCreateObject<KxDb2dPolyline>, L"POLYLINE")
 KX_RX_DEFINE_MEMBERS(KxDb3dPolyline, KxDbVertexPolyline, &kxdbCreateObject<KxDb3dPolyline>, L"POLYLINE")
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 // ---- SEQEND and VERTEX ----
 
@@ -143,10 +139,7 @@ std::vector<KxDbDxfField> KxDbVertexPolyline::polylineFields(int flagsDefault) {
 }
 
 KxDbVertexPolyline::KxDbVertexPolyline() = default;
-KxDbVertexPolyline::~KxDbVertexPolyline() {
-    if (m_pending)
-        for (KxDbVertex* v : *m_pending) delete v;
-}
+KxDbVertexPolyline::~KxDbVertexPolyline() = default;
 
 const KxDbDxfClass* KxDb2dPolyline::classDxf() {
     static const KxDbDxfClass c =
@@ -170,8 +163,7 @@ const KxDbDxfClass* KxDb3dPolyline::dxfClass() const {
 }
 
 const std::vector<KxDbVertex*>& KxDbVertexPolyline::pendingVertices() const {
-    static const std::vector<KxDbVertex*> none;
-    return m_pending ? *m_pending : none;
+    return m_vertices.held();
 }
 
 Kxen::ErrorStatus KxDbVertexPolyline::insertVertexAt(KxDbObjectId& id, KxDbObjectId after,
@@ -182,35 +174,25 @@ Kxen::ErrorStatus KxDbVertexPolyline::insertVertexAt(KxDbObjectId& id, KxDbObjec
     KxDbDatabase* db = database();
     if (!db) {
         // Not in a database: the vertex waits with the polyline (no ids yet, so it is appended).
-        if (!m_pending) m_pending = std::make_unique<std::vector<KxDbVertex*>>();
         vertex->setPropertiesFrom(this);
-        m_pending->push_back(vertex);
+        m_vertices.hold(vertex);
         return Kxen::eOk;
     }
     if (!isWriteEnabled()) return Kxen::eNotOpenForWrite;
+    const std::vector<KxDbObjectId>& ids = m_vertices.ids();
     size_t pos = 0;
     if (!after.isNull()) {
-        auto it = std::find(m_vertices.begin(), m_vertices.end(), after);
-        if (it == m_vertices.end()) return Kxen::eInvalidInput;
-        pos = static_cast<size_t>(it - m_vertices.begin()) + 1;
+        auto it = std::find(ids.begin(), ids.end(), after);
+        if (it == ids.end()) return Kxen::eInvalidInput;
+        pos = static_cast<size_t>(it - ids.begin()) + 1;
     }
     vertex->setPropertiesFrom(this);
-    vertex->setOwnerId(objectId());
-    Kxen::ErrorStatus es = db->addKxDbObject(id, vertex);
-    if (es != Kxen::eOk) return es;
-    assertWriteEnabled();
-    m_vertices.insert(m_vertices.begin() + static_cast<long>(pos), id);
-    if (m_seqEnd.isNull()) {
-        auto* end = new KxDbSequenceEnd;
-        end->setPropertiesFrom(this);
-        end->setOwnerId(objectId());
-        db->addKxDbObject(m_seqEnd, end);
-    }
-    return Kxen::eOk;
+    return m_vertices.insert(*this, id, vertex, pos);
 }
 
 Kxen::ErrorStatus KxDbVertexPolyline::appendVertex(KxDbObjectId& id, KxDbVertex* vertex) {
-    return insertVertexAt(id, m_vertices.empty() ? KxDbObjectId() : m_vertices.back(), vertex);
+    const std::vector<KxDbObjectId>& ids = m_vertices.ids();
+    return insertVertexAt(id, ids.empty() ? KxDbObjectId() : ids.back(), vertex);
 }
 Kxen::ErrorStatus KxDbVertexPolyline::appendVertex(KxDbVertex* vertex) {
     KxDbObjectId id;
@@ -218,15 +200,11 @@ Kxen::ErrorStatus KxDbVertexPolyline::appendVertex(KxDbVertex* vertex) {
 }
 
 KxDbObjectIterator* KxDbVertexPolyline::vertexIterator() const {
-    return new KxDbObjectIterator(&m_vertices);
+    return new KxDbObjectIterator(&m_vertices.ids());
 }
 
 std::vector<KxDbObjectId> KxDbVertexPolyline::vertexIds(bool includeErased) const {
-    std::vector<KxDbObjectId> out;
-    out.reserve(m_vertices.size());
-    for (const KxDbObjectId& id : m_vertices)
-        if (includeErased || (!id.isErased() && id.isValid())) out.push_back(id);
-    return out;
+    return m_vertices.liveIds(includeErased);
 }
 
 Kxen::ErrorStatus KxDbVertexPolyline::makeClosed() {
@@ -334,6 +312,11 @@ std::vector<KxDbVertexPolyline::VertexData> localVertices(const KxDbVertexPolyli
     return out;
 }
 
+// The plane of a 2D polyline's vertices; a 3D polyline has none.
+KxDbSegmentPlane segmentPlane(const KxDbVertexPolyline* pl, bool planar) {
+    return planar ? KxDbSegmentPlane(pl->normal(), pl->thickness()) : KxDbSegmentPlane::none();
+}
+
 KxGePoint2d xy(const KxGePoint3d& p) {
     return KxGePoint2d(p.x, p.y);
 }
@@ -351,9 +334,9 @@ double segLength(const KxDbVertexPolyline::VertexData& a, const KxDbVertexPolyli
 std::vector<KxDbVertexPolyline::VertexData> KxDbVertexPolyline::vertexData() const {
     bool planar;
     auto v = localVertices(this, planar);
-    if (planar && !isZNormal(m_normal)) {
-        KxGeMatrix3d toW = ocsToWcs(m_normal);
-        for (auto& d : v) d.point = toW.transform(d.point);
+    if (planar) {
+        KxDbSegmentPlane plane = segmentPlane(this, true);
+        for (auto& d : v) d.point = plane.toWorld(d.point);
     }
     return v;
 }
@@ -399,7 +382,7 @@ Kxen::ErrorStatus KxDbVertexPolyline::getPointAtParam(double param, KxGePoint3d&
             local = KxGePoint3d(q.x, q.y, a.point.z);
         }
     }
-    p = (planar && !isZNormal(m_normal)) ? ocsToWcs(m_normal).transform(local) : local;
+    p = segmentPlane(this, planar).toWorld(local);
     return Kxen::eOk;
 }
 
@@ -431,8 +414,8 @@ Kxen::ErrorStatus KxDbVertexPolyline::reverseCurve() {
             opened.push_back(vx);
         }
         verts = opened;
-    } else if (m_pending) {
-        verts = *m_pending;
+    } else if (auto* held = m_vertices.heldList()) {
+        verts = *held;
     }
     size_t n = verts.size();
     if (n >= 2) {
@@ -468,11 +451,11 @@ Kxen::ErrorStatus KxDbVertexPolyline::reverseCurve() {
             // Erased vertices keep their places at the end of the list.
             std::vector<KxDbObjectId> newIds;
             for (KxDbVertex* vx : order) newIds.push_back(vx->objectId());
-            for (const KxDbObjectId& id : m_vertices)
+            for (const KxDbObjectId& id : m_vertices.ids())
                 if (std::find(ids.begin(), ids.end(), id) == ids.end()) newIds.push_back(id);
-            m_vertices = std::move(newIds);
+            m_vertices.setIds(std::move(newIds));
         } else {
-            *m_pending = order;
+            *m_vertices.heldList() = order;
         }
     }
     for (KxDbVertex* o : opened) o->close();
@@ -487,23 +470,9 @@ Kxen::ErrorStatus KxDbVertexPolyline::getGeomExtents(KxDbExtents& ext) const {
     std::vector<KxGePoint3d> pts;
     for (const auto& d : v) pts.push_back(d.point);
     size_t ns = segmentCount(v.size(), isClosed());
-    for (size_t k = 0; k < ns; ++k) {
-        const auto& a = v[k];
-        const auto& b = v[(k + 1) % v.size()];
-        KxGePoint2d c;
-        double r, sa, ea;
-        if (!KxDbBulgeSegment::arc(xy(a.point), xy(b.point), a.bulge, c, r, sa, ea)) continue;
-        if (ea <= sa) ea += 2 * kPi;
-        for (double q = std::ceil(sa / (kPi / 2)) * (kPi / 2); q < ea; q += kPi / 2)
-            pts.emplace_back(c.x + r * std::cos(q), c.y + r * std::sin(q), a.point.z);
-    }
-    bool toWorld = planar && !isZNormal(m_normal);
-    KxGeMatrix3d toW = toWorld ? ocsToWcs(m_normal) : KxGeMatrix3d();
-    for (const auto& p : pts) {
-        KxGePoint3d w = toWorld ? toW.transform(p) : p;
-        ext.addPoint(w);
-        if (planar && m_thickness != 0) ext.addPoint(w + m_normal * m_thickness);
-    }
+    for (size_t k = 0; k < ns; ++k)
+        KxDbSegmentPlane::addArcExtremes(v[k].point, v[(k + 1) % v.size()].point, v[k].bulge, pts);
+    segmentPlane(this, planar).addExtents(pts, ext);
     return Kxen::eOk;
 }
 
@@ -512,30 +481,9 @@ Kxen::ErrorStatus KxDbVertexPolyline::explode(std::vector<KxDbEntity*>& entities
     auto v = localVertices(this, planar);
     size_t ns = segmentCount(v.size(), isClosed());
     if (ns == 0) return Kxen::eNotApplicable;
-    bool toWorld = planar && !isZNormal(m_normal);
-    KxGeMatrix3d toW = toWorld ? ocsToWcs(m_normal) : KxGeMatrix3d();
-    auto w = [&](const KxGePoint3d& p) { return toWorld ? toW.transform(p) : p; };
-    for (size_t k = 0; k < ns; ++k) {
-        const auto& a = v[k];
-        const auto& b = v[(k + 1) % v.size()];
-        KxGePoint2d c;
-        double r, sa, ea;
-        KxDbCurve* seg;
-        if (planar && KxDbBulgeSegment::arc(xy(a.point), xy(b.point), a.bulge, c, r, sa, ea)) {
-            auto* arc = new KxDbArc(w(KxGePoint3d(c.x, c.y, a.point.z)), m_normal, r, sa, ea);
-            arc->setThickness(m_thickness);
-            seg = arc;
-        } else {
-            auto* line = new KxDbLine(w(a.point), w(b.point));
-            if (planar) {
-                line->setNormal(m_normal);
-                line->setThickness(m_thickness);
-            }
-            seg = line;
-        }
-        seg->setPropertiesFrom(this);
-        entities.push_back(seg);
-    }
+    KxDbSegmentPlane plane = segmentPlane(this, planar);
+    for (size_t k = 0; k < ns; ++k)
+        plane.explodeSegment(v[k].point, v[(k + 1) % v.size()].point, v[k].bulge, this, entities);
     return Kxen::eOk;
 }
 
@@ -559,8 +507,7 @@ Kxen::ErrorStatus KxDbVertexPolyline::transformBy(const KxGeMatrix3d& m) {
         move(vx);
         vx->close();
     }
-    if (m_pending)
-        for (KxDbVertex* vx : *m_pending) move(vx);
+    for (KxDbVertex* vx : m_vertices.held()) move(vx);
     return Kxen::eOk;
 }
 
@@ -571,8 +518,7 @@ KxDbObject* KxDbVertexPolyline::clone() const {
         if (!v) return;
         auto* vc = static_cast<KxDbVertex*>(v->clone());
         if (!vc) return;
-        if (!copy->m_pending) copy->m_pending = std::make_unique<std::vector<KxDbVertex*>>();
-        copy->m_pending->push_back(vc);
+        copy->m_vertices.hold(vc);
     };
     for (const KxDbObjectId& id : vertexIds()) addCopy(peek<KxDbVertex>(id));
     for (const KxDbVertex* v : pendingVertices()) addCopy(v);
@@ -580,27 +526,16 @@ KxDbObject* KxDbVertexPolyline::clone() const {
 }
 
 void KxDbVertexPolyline::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
-    out.insert(out.end(), m_vertices.begin(), m_vertices.end());
-    if (!m_seqEnd.isNull()) out.push_back(m_seqEnd);
+    m_vertices.getOwnedObjects(out);
 }
 
 Kxen::ErrorStatus KxDbVertexPolyline::addOwnedObject(KxDbObjectId child) {
-    KxDbObject* obj = peek(child);
-    if (!obj) return Kxen::eNullObjectId;
-    if (obj->ownerId().isNull()) obj->setOwnerId(objectId());
-    if (KxDbSequenceEnd::cast(obj)) {
-        m_seqEnd = child;
-        return Kxen::eOk;
-    }
-    if (!KxDbVertex::cast(obj)) return Kxen::eNotThatKindOfClass;
-    m_vertices.push_back(child);
-    return Kxen::eOk;
+    return m_vertices.addOwned(*this, child);
 }
 
 void KxDbVertexPolyline::getReferences(KxDbReferenceList& refs) const {
     KxDbCurve::getReferences(refs);
-    for (const KxDbObjectId& id : m_vertices) refs.push_back({id, kHardOwnershipRef});
-    if (!m_seqEnd.isNull()) refs.push_back({m_seqEnd, kHardOwnershipRef});
+    m_vertices.addReferences(refs);
 }
 
 // Vertices stay as they are: they are dead through their erased owner.
@@ -608,28 +543,12 @@ Kxen::ErrorStatus KxDbVertexPolyline::subErase(bool) {
     return Kxen::eOk;
 }
 
+// A polyline always ends with its sequence end, vertices or not.
 void KxDbVertexPolyline::addedToDatabase() {
-    if (!m_pending) return;
-    KxDbDatabase* db = database();
-    auto pending = std::move(m_pending);
-    for (KxDbVertex* v : *pending) {
-        v->setOwnerId(objectId());
-        KxDbObjectId id;
-        if (db->addKxDbObject(id, v) != Kxen::eOk) {
-            delete v;
-            continue;
-        }
-        m_vertices.push_back(id);
-    }
-    if (m_seqEnd.isNull()) {
-        auto* end = new KxDbSequenceEnd;
-        end->setPropertiesFrom(this);
-        end->setOwnerId(objectId());
-        db->addKxDbObject(m_seqEnd, end);
-    }
+    m_vertices.addHeld(*this, true);
 }
 
 size_t KxDbVertexPolyline::objectSize() const {
     return KxDbEntity::objectSize() + sizeof(KxDbVertexPolyline) - sizeof(KxDbEntity) +
-           m_vertices.capacity() * sizeof(KxDbObjectId);
+           m_vertices.ids().capacity() * sizeof(KxDbObjectId);
 }

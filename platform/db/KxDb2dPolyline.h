@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "db/KxDbEntity.h"
+#include "db/KxDbEntitySequence.h"
 #include "db/KxDbIterator.h"
 
 namespace KxDb {
@@ -109,7 +110,7 @@ class KXHOST_API KxDbVertexPolyline : public KxDbCurve {
     KxDbObjectIterator* vertexIterator() const;
     // Vertex ids in order; erased ones only with includeErased.
     std::vector<KxDbObjectId> vertexIds(bool includeErased = false) const;
-    KxDbObjectId sequenceEndId() const { return m_seqEnd; }
+    KxDbObjectId sequenceEndId() const { return m_vertices.endId(); }
     // Vertices held while the polyline is not in a database.
     const std::vector<KxDbVertex*>& pendingVertices() const;
 
@@ -157,9 +158,7 @@ class KXHOST_API KxDbVertexPolyline : public KxDbCurve {
 
   protected:
     static std::vector<KxDbDxfField> polylineFields(int flagsDefault);
-    std::vector<KxDbObjectId> m_vertices;
-    KxDbObjectId m_seqEnd;
-    std::unique_ptr<std::vector<KxDbVertex*>> m_pending;
+    KxDbEntitySequence<KxDbVertex> m_vertices;
     KxGePoint3d m_elevationPoint;  // DXF 10: (0, 0, elevation)
     KxGeVector3d m_normal{0, 0, 1};
     double m_thickness = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "db/KxDb2dPolyline.h"
 #include "db/KxDbInternal.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "db/KxDbText.h"
@@ -115,10 +114,7 @@ struct KxDbBlockReferenceDxf {
 KxDbBlockReference::KxDbBlockReference() = default;
 KxDbBlockReference::KxDbBlockReference(const KxGePoint3d& position, KxDbObjectId block)
     : m_block(block), m_position(position) {}
-KxDbBlockReference::~KxDbBlockReference() {
-    if (m_pending)
-        for (KxDbAttribute* a : *m_pending) delete a;
-}
+KxDbBlockReference::~KxDbBlockReference() = default;
 
 const KxDbDxfClass* KxDbBlockReference::classDxf() {
     using T = KxDbDxfType;
@@ -132,7 +128,7 @@ const KxDbDxfClass* KxDbBlockReference::classDxf() {
               {computed(
                    66, T::Int16,
                    [](const KxDbObject* o, KxDbDxfValue& v) {
-                       v.i = D::self(o)->m_attributes.empty() ? 0 : 1;
+                       v.i = D::self(o)->m_attributes.ids().empty() ? 0 : 1;
                    },
                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0)),
                block, kxdbDxfField<&R::m_position, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
@@ -207,39 +203,23 @@ KxGeMatrix3d KxDbBlockReference::blockTransform() const {
 Kxen::ErrorStatus KxDbBlockReference::appendAttribute(KxDbObjectId& id, KxDbAttribute* attribute) {
     id = KxDbObjectId();
     if (!attribute) return Kxen::eInvalidInput;
-    KxDbDatabase* db = database();
-    if (!db) {
-        if (!m_pending) m_pending = std::make_unique<std::vector<KxDbAttribute*>>();
-        m_pending->push_back(attribute);
+    if (!database()) {
+        m_attributes.hold(attribute);
         return Kxen::eOk;
     }
     if (!isWriteEnabled()) return Kxen::eNotOpenForWrite;
     if (attribute->layerId().isNull()) attribute->setPropertiesFrom(this);
-    attribute->setOwnerId(objectId());
-    Kxen::ErrorStatus es = db->addKxDbObject(id, attribute);
-    if (es != Kxen::eOk) return es;
-    assertWriteEnabled();
-    m_attributes.push_back(id);
-    if (m_seqEnd.isNull()) {
-        auto* end = new KxDbSequenceEnd;
-        end->setPropertiesFrom(this);
-        end->setOwnerId(objectId());
-        db->addKxDbObject(m_seqEnd, end);
-    }
-    return Kxen::eOk;
+    return m_attributes.insert(*this, id, attribute, m_attributes.ids().size());
 }
 Kxen::ErrorStatus KxDbBlockReference::appendAttribute(KxDbAttribute* attribute) {
     KxDbObjectId id;
     return appendAttribute(id, attribute);
 }
 KxDbObjectIterator* KxDbBlockReference::attributeIterator() const {
-    return new KxDbObjectIterator(&m_attributes);
+    return new KxDbObjectIterator(&m_attributes.ids());
 }
 std::vector<KxDbObjectId> KxDbBlockReference::attributeIds(bool includeErased) const {
-    std::vector<KxDbObjectId> out;
-    for (const KxDbObjectId& id : m_attributes)
-        if (includeErased || (id.isValid() && !id.isErased())) out.push_back(id);
-    return out;
+    return m_attributes.liveIds(includeErased);
 }
 
 namespace {
@@ -295,27 +275,16 @@ Kxen::ErrorStatus KxDbBlockReference::transformBy(const KxGeMatrix3d& m) {
 }
 
 void KxDbBlockReference::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
-    out.insert(out.end(), m_attributes.begin(), m_attributes.end());
-    if (!m_seqEnd.isNull()) out.push_back(m_seqEnd);
+    m_attributes.getOwnedObjects(out);
 }
 
 Kxen::ErrorStatus KxDbBlockReference::addOwnedObject(KxDbObjectId child) {
-    KxDbObject* obj = peek(child);
-    if (!obj) return Kxen::eNullObjectId;
-    if (obj->ownerId().isNull()) obj->setOwnerId(objectId());
-    if (KxDbSequenceEnd::cast(obj)) {
-        m_seqEnd = child;
-        return Kxen::eOk;
-    }
-    if (!KxDbAttribute::cast(obj)) return Kxen::eNotThatKindOfClass;
-    m_attributes.push_back(child);
-    return Kxen::eOk;
+    return m_attributes.addOwned(*this, child);
 }
 
 void KxDbBlockReference::getReferences(KxDbReferenceList& refs) const {
     KxDbEntity::getReferences(refs);
-    for (const KxDbObjectId& id : m_attributes) refs.push_back({id, kHardOwnershipRef});
-    if (!m_seqEnd.isNull()) refs.push_back({m_seqEnd, kHardOwnershipRef});
+    m_attributes.addReferences(refs);
 }
 
 // Attributes stay as they are: they are dead through their erased owner.
@@ -323,24 +292,9 @@ Kxen::ErrorStatus KxDbBlockReference::subErase(bool) {
     return Kxen::eOk;
 }
 
+// A reference has a sequence end only when it has attributes.
 void KxDbBlockReference::addedToDatabase() {
-    if (!m_pending) return;
-    KxDbDatabase* db = database();
-    auto pending = std::move(m_pending);
-    for (KxDbAttribute* a : *pending) {
+    for (KxDbAttribute* a : m_attributes.held())
         if (a->layerId().isNull()) a->setPropertiesFrom(this);
-        a->setOwnerId(objectId());
-        KxDbObjectId id;
-        if (db->addKxDbObject(id, a) != Kxen::eOk) {
-            delete a;
-            continue;
-        }
-        m_attributes.push_back(id);
-    }
-    if (m_seqEnd.isNull() && !m_attributes.empty()) {
-        auto* end = new KxDbSequenceEnd;
-        end->setPropertiesFrom(this);
-        end->setOwnerId(objectId());
-        db->addKxDbObject(m_seqEnd, end);
-    }
+    m_attributes.addHeld(*this, false);
 }

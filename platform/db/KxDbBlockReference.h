@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "db/KxDbEntity.h"
+#include "db/KxDbEntitySequence.h"
 #include "db/KxDbIterator.h"
 
 class KxDbAttribute;
@@ -52,7 +53,7 @@ class KXHOST_API KxDbBlockReference : public KxDbEntity {
     const KxDbDxfClass* dxfClass() const override;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
-               m_attributes.capacity() * sizeof(KxDbObjectId);
+               m_attributes.ids().capacity() * sizeof(KxDbObjectId);
     }
 
     KxDbObjectId blockTableRecord() const { return m_block; }
@@ -73,7 +74,7 @@ class KXHOST_API KxDbBlockReference : public KxDbEntity {
     Kxen::ErrorStatus appendAttribute(KxDbAttribute* attribute);
     KxDbObjectIterator* attributeIterator() const;
     std::vector<KxDbObjectId> attributeIds(bool includeErased = false) const;
-    KxDbObjectId sequenceEndId() const { return m_seqEnd; }
+    KxDbObjectId sequenceEndId() const { return m_attributes.endId(); }
 
     // The block's contents, transformed; the base point counts for an empty block.
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
@@ -88,9 +89,7 @@ class KXHOST_API KxDbBlockReference : public KxDbEntity {
   private:
     friend struct KxDbBlockReferenceDxf;
     KxDbObjectId m_block;
-    std::vector<KxDbObjectId> m_attributes;
-    KxDbObjectId m_seqEnd;
-    std::unique_ptr<std::vector<KxDbAttribute*>> m_pending;
+    KxDbEntitySequence<KxDbAttribute> m_attributes;
     KxGePoint3d m_position;  // in the object coordinate system of the normal, as DXF has it
     KxGeVector3d m_scale{1, 1, 1};
     KxGeVector3d m_normal{0, 0, 1};

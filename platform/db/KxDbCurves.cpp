@@ -140,43 +140,42 @@ Kxen::ErrorStatus KxDbLine::transformBy(const KxGeMatrix3d& m) {
     return Kxen::eOk;
 }
 
-// ---- CIRCLE ----
+// ---- CIRCLE and ARC ----
 
-KxDbCircle::KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius)
+KxDbCircularCurve::KxDbCircularCurve(const KxGePoint3d& center, const KxGeVector3d& normal, double radius)
     : m_normal(normal.isZeroLength() ? KxGeVector3d::kZAxis : normal.normal()), m_radius(radius) {
     m_center = toOcs(m_normal, center);
 }
 
-const KxDbDxfClass* KxDbCircle::classDxf() {
+KxDbDxfSection KxDbCircularCurve::circleSection() {
     using T = KxDbDxfType;
-    static const KxDbDxfClass c = KxDbDxfClass::derive(
-        KxDbEntity::classDxf(), L"CIRCLE",
-        {{L"AcDbCircle",
-          {kxdbDxfField<&KxDbCircle::m_thickness, T::Double>(39, dDbl(0)),
-           kxdbDxfField<&KxDbCircle::m_center, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbCircle::m_radius, T::Double>(40, dDbl(0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbCircle::m_normal, T::Point3d>(210, dNormal())}}});
-    return &c;
-}
-const KxDbDxfClass* KxDbCircle::dxfClass() const {
-    return classDxf();
+    using C = KxDbCircularCurve;
+    return {L"AcDbCircle",
+            {kxdbDxfField<&C::m_thickness, T::Double>(39, dDbl(0)),
+             kxdbDxfField<&C::m_center, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
+             kxdbDxfField<&C::m_radius, T::Double>(40, dDbl(0), kDxfAlwaysWrite),
+             kxdbDxfField<&C::m_normal, T::Point3d>(210, dNormal())}};
 }
 
-KxGePoint3d KxDbCircle::center() const {
+KxGePoint3d KxDbCircularCurve::center() const {
     return toWcs(m_normal, m_center);
 }
-Kxen::ErrorStatus KxDbCircle::setCenter(const KxGePoint3d& c) {
+KxGePoint3d KxDbCircularCurve::pointAtAngle(double a) const {
+    return toWcs(m_normal,
+                 {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z});
+}
+Kxen::ErrorStatus KxDbCircularCurve::setCenter(const KxGePoint3d& c) {
     assertWriteEnabled();
     m_center = toOcs(m_normal, c);
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCircle::setRadius(double r) {
+Kxen::ErrorStatus KxDbCircularCurve::setRadius(double r) {
     if (!(r > 0)) return Kxen::eInvalidInput;
     assertWriteEnabled();
     m_radius = r;
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCircle::setNormal(const KxGeVector3d& n) {
+Kxen::ErrorStatus KxDbCircularCurve::setNormal(const KxGeVector3d& n) {
     if (n.isZeroLength()) return Kxen::eInvalidInput;
     assertWriteEnabled();
     KxGePoint3d c = center();
@@ -184,18 +183,36 @@ Kxen::ErrorStatus KxDbCircle::setNormal(const KxGeVector3d& n) {
     m_center = toOcs(m_normal, c);
     return Kxen::eOk;
 }
-Kxen::ErrorStatus KxDbCircle::setThickness(double t) {
+Kxen::ErrorStatus KxDbCircularCurve::setThickness(double t) {
     assertWriteEnabled();
     m_thickness = t;
     return Kxen::eOk;
 }
+bool KxDbCircularCurve::transformCircle(const KxGeMatrix3d& m) {
+    double s;
+    if (!uniformScale(m, s)) return false;
+    assertWriteEnabled();
+    KxGePoint3d c = m.transform(center());
+    m_normal = m.transform(m_normal).normal();
+    m_radius *= s;
+    m_center = toOcs(m_normal, c);
+    return true;
+}
+
+const KxDbDxfClass* KxDbCircle::classDxf() {
+    static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"CIRCLE", {circleSection()});
+    return &c;
+}
+const KxDbDxfClass* KxDbCircle::dxfClass() const {
+    return classDxf();
+}
+
 Kxen::ErrorStatus KxDbCircle::getEndParam(double& param) const {
     param = kTwoPi;
     return m_radius > 0 ? Kxen::eOk : Kxen::eDegenerateGeometry;
 }
 Kxen::ErrorStatus KxDbCircle::getPointAtParam(double param, KxGePoint3d& p) const {
-    p = toWcs(m_normal,
-              {m_center.x + m_radius * std::cos(param), m_center.y + m_radius * std::sin(param), m_center.z});
+    p = pointAtAngle(param);
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbCircle::getStartPoint(KxGePoint3d& p) const {
@@ -219,37 +236,14 @@ Kxen::ErrorStatus KxDbCircle::getGeomExtents(KxDbExtents& ext) const {
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbCircle::transformBy(const KxGeMatrix3d& m) {
-    double s;
-    if (!uniformScale(m, s)) return Kxen::eNotApplicable;
-    assertWriteEnabled();
-    KxGePoint3d c = m.transform(center());
-    KxGeVector3d n = m.transform(m_normal).normal();
-    m_radius *= s;
-    m_normal = n;
-    m_center = toOcs(m_normal, c);
-    return Kxen::eOk;
-}
-
-// ---- ARC ----
-
-KxDbArc::KxDbArc(const KxGePoint3d& center, const KxGeVector3d& normal, double radius, double startAngle,
-                 double endAngle)
-    : m_normal(normal.isZeroLength() ? KxGeVector3d::kZAxis : normal.normal()),
-      m_radius(radius),
-      m_startAngle(startAngle),
-      m_endAngle(endAngle) {
-    m_center = toOcs(m_normal, center);
+    return transformCircle(m) ? Kxen::eOk : Kxen::eNotApplicable;
 }
 
 const KxDbDxfClass* KxDbArc::classDxf() {
     using T = KxDbDxfType;
     static const KxDbDxfClass c = KxDbDxfClass::derive(
         KxDbEntity::classDxf(), L"ARC",
-        {{L"AcDbCircle",
-          {kxdbDxfField<&KxDbArc::m_thickness, T::Double>(39, dDbl(0)),
-           kxdbDxfField<&KxDbArc::m_center, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbArc::m_radius, T::Double>(40, dDbl(0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbArc::m_normal, T::Point3d>(210, dNormal())}},
+        {circleSection(),
          {L"AcDbArc",
           {kxdbDxfField<&KxDbArc::m_startAngle, T::Angle>(50, dDbl(0), kDxfAlwaysWrite),
            kxdbDxfField<&KxDbArc::m_endAngle, T::Angle>(51, dDbl(0), kDxfAlwaysWrite)}}});
@@ -259,24 +253,6 @@ const KxDbDxfClass* KxDbArc::dxfClass() const {
     return classDxf();
 }
 
-KxGePoint3d KxDbArc::center() const {
-    return toWcs(m_normal, m_center);
-}
-KxGePoint3d KxDbArc::pointAtAngle(double a) const {
-    return toWcs(m_normal,
-                 {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z});
-}
-Kxen::ErrorStatus KxDbArc::setCenter(const KxGePoint3d& c) {
-    assertWriteEnabled();
-    m_center = toOcs(m_normal, c);
-    return Kxen::eOk;
-}
-Kxen::ErrorStatus KxDbArc::setRadius(double r) {
-    if (!(r > 0)) return Kxen::eInvalidInput;
-    assertWriteEnabled();
-    m_radius = r;
-    return Kxen::eOk;
-}
 Kxen::ErrorStatus KxDbArc::setStartAngle(double a) {
     assertWriteEnabled();
     m_startAngle = a;
@@ -285,19 +261,6 @@ Kxen::ErrorStatus KxDbArc::setStartAngle(double a) {
 Kxen::ErrorStatus KxDbArc::setEndAngle(double a) {
     assertWriteEnabled();
     m_endAngle = a;
-    return Kxen::eOk;
-}
-Kxen::ErrorStatus KxDbArc::setNormal(const KxGeVector3d& n) {
-    if (n.isZeroLength()) return Kxen::eInvalidInput;
-    assertWriteEnabled();
-    KxGePoint3d c = center();
-    m_normal = n.normal();
-    m_center = toOcs(m_normal, c);
-    return Kxen::eOk;
-}
-Kxen::ErrorStatus KxDbArc::setThickness(double t) {
-    assertWriteEnabled();
-    m_thickness = t;
     return Kxen::eOk;
 }
 double KxDbArc::totalAngle() const {
@@ -363,14 +326,8 @@ Kxen::ErrorStatus KxDbArc::getGeomExtents(KxDbExtents& ext) const {
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbArc::transformBy(const KxGeMatrix3d& m) {
-    double s;
-    if (!uniformScale(m, s)) return Kxen::eNotApplicable;
-    assertWriteEnabled();
     KxGePoint3d sp = m.transform(pointAtAngle(m_startAngle)), ep = m.transform(pointAtAngle(m_endAngle));
-    KxGePoint3d c = m.transform(center());
-    m_normal = m.transform(m_normal).normal();
-    m_radius *= s;
-    m_center = toOcs(m_normal, c);
+    if (!transformCircle(m)) return Kxen::eNotApplicable;
     KxGePoint3d so = toOcs(m_normal, sp), eo = toOcs(m_normal, ep);
     m_startAngle = normalizeAngle(std::atan2(so.y - m_center.y, so.x - m_center.x));
     m_endAngle = normalizeAngle(std::atan2(eo.y - m_center.y, eo.x - m_center.x));

@@ -37,19 +37,10 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     double m_thickness = 0;
 };
 
-// CIRCLE. Center in world coordinates; the circle lies in the plane of its normal.
-// The parameter is the angle, from 0 to 2 pi.
-class KXHOST_API KxDbCircle : public KxDbCurve {
-    KX_RX_DECLARE_MEMBERS(KxDbCircle)
+// What circles and arcs share: a center kept in the object coordinate system of the normal (as DXF
+// has it), a radius and a thickness.
+class KXHOST_API KxDbCircularCurve : public KxDbCurve {
   public:
-    KxDbCircle() = default;
-    KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
-    size_t objectSize() const override {
-        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
-    }
-
     KxGePoint3d center() const;  // world coordinates
     Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
     double radius() const { return m_radius; }
@@ -58,6 +49,38 @@ class KXHOST_API KxDbCircle : public KxDbCurve {
     Kxen::ErrorStatus setNormal(const KxGeVector3d& n);  // keeps the center where it is
     double thickness() const { return m_thickness; }
     Kxen::ErrorStatus setThickness(double t);
+
+  protected:
+    KxDbCircularCurve() = default;
+    // Center in world coordinates; a zero normal is the z axis.
+    KxDbCircularCurve(const KxGePoint3d& center, const KxGeVector3d& normal, double radius);
+    // The thickness, center, radius and normal fields of the circle section.
+    static KxDbDxfSection circleSection();
+    // A point of the circle at angle a in the plane of the normal, in world coordinates.
+    KxGePoint3d pointAtAngle(double a) const;
+    // Applies a transform that keeps circles circles to the center, radius and normal; false
+    // (nothing changed) for one that does not.
+    bool transformCircle(const KxGeMatrix3d& m);
+
+    KxGePoint3d m_center;
+    KxGeVector3d m_normal{0, 0, 1};
+    double m_radius = 0;
+    double m_thickness = 0;
+};
+
+// CIRCLE. Center in world coordinates; the circle lies in the plane of its normal.
+// The parameter is the angle, from 0 to 2 pi.
+class KXHOST_API KxDbCircle : public KxDbCircularCurve {
+    KX_RX_DECLARE_MEMBERS(KxDbCircle)
+  public:
+    KxDbCircle() = default;
+    KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius)
+        : KxDbCircularCurve(center, normal, radius) {}
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+    }
 
     bool isClosed() const override { return true; }
     Kxen::ErrorStatus getEndParam(double& param) const override;
@@ -68,43 +91,30 @@ class KXHOST_API KxDbCircle : public KxDbCurve {
     Kxen::ErrorStatus reverseCurve() override;
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
-
-  private:
-    KxGePoint3d m_center;  // in the object coordinate system of the normal, as DXF has it
-    KxGeVector3d m_normal{0, 0, 1};
-    double m_radius = 0;
-    double m_thickness = 0;
 };
 
 // ARC: counter-clockwise about its normal from the start angle to the end angle (radians, measured
 // in the plane of the normal from its x axis). The parameter is the angle.
-class KXHOST_API KxDbArc : public KxDbCurve {
+class KXHOST_API KxDbArc : public KxDbCircularCurve {
     KX_RX_DECLARE_MEMBERS(KxDbArc)
   public:
     KxDbArc() = default;
     KxDbArc(const KxGePoint3d& center, double radius, double startAngle, double endAngle)
-        : m_center(center), m_radius(radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
+        : KxDbArc(center, KxGeVector3d(0, 0, 1), radius, startAngle, endAngle) {}
     // Center in world coordinates; the angles in the plane of the normal.
     KxDbArc(const KxGePoint3d& center, const KxGeVector3d& normal, double radius, double startAngle,
-            double endAngle);
+            double endAngle)
+        : KxDbCircularCurve(center, normal, radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
 
-    KxGePoint3d center() const;  // world coordinates
-    Kxen::ErrorStatus setCenter(const KxGePoint3d& c);
-    double radius() const { return m_radius; }
-    Kxen::ErrorStatus setRadius(double r);
     double startAngle() const { return m_startAngle; }
     Kxen::ErrorStatus setStartAngle(double a);
     double endAngle() const { return m_endAngle; }
     Kxen::ErrorStatus setEndAngle(double a);
-    KxGeVector3d normal() const { return m_normal; }
-    Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
-    double thickness() const { return m_thickness; }
-    Kxen::ErrorStatus setThickness(double t);
     // The swept angle, in (0, 2 pi].
     double totalAngle() const;
 
@@ -120,13 +130,8 @@ class KXHOST_API KxDbArc : public KxDbCurve {
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
   private:
-    KxGePoint3d pointAtAngle(double a) const;
-    KxGePoint3d m_center;  // object coordinates of the normal, as DXF has it
-    KxGeVector3d m_normal{0, 0, 1};
-    double m_radius = 0;
     double m_startAngle = 0;
     double m_endAngle = 0;
-    double m_thickness = 0;
 };
 
 // POINT.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "db/KxDbCurves.h"
 #include "db/KxDbInternal.h"
+#include "db/KxDbSegmentPlane.h"
 
 using namespace kxdb_internal;
 
@@ -138,7 +138,7 @@ Kxen::ErrorStatus KxDbPolyline::getPointAt(unsigned int i, KxGePoint2d& p) const
 }
 Kxen::ErrorStatus KxDbPolyline::getPointAt(unsigned int i, KxGePoint3d& p) const {
     if (i >= m_verts.size()) return Kxen::eInvalidIndex;
-    KxGePoint3d o(m_verts[i].point.x, m_verts[i].point.y, m_elevation);
+    KxGePoint3d o = ocsPoint(m_verts[i]);
     p = isZNormal(m_normal) ? o : ocsToWcs(m_normal).transform(o);
     return Kxen::eOk;
 }
@@ -313,55 +313,25 @@ Kxen::ErrorStatus KxDbPolyline::getGeomExtents(KxDbExtents& ext) const {
     ext = KxDbExtents();
     if (m_verts.empty()) return Kxen::eDegenerateGeometry;
     std::vector<KxGePoint3d> pts;
-    for (const auto& v : m_verts) pts.emplace_back(v.point.x, v.point.y, m_elevation);
+    for (const auto& v : m_verts) pts.push_back(ocsPoint(v));
     unsigned int ns = numSegments();
     for (unsigned int k = 0; k < ns; ++k) {
         const Vertex& a = m_verts[k];
-        const Vertex& b = m_verts[(k + 1) % m_verts.size()];
-        KxGePoint2d c;
-        double r, sa, ea;
-        if (!KxDbBulgeSegment::arc(a.point, b.point, a.bulge, c, r, sa, ea)) continue;
-        if (ea <= sa) ea += 2 * kPi;
-        for (double q = std::ceil(sa / (kPi / 2)) * (kPi / 2); q < ea; q += kPi / 2)
-            pts.emplace_back(c.x + r * std::cos(q), c.y + r * std::sin(q), m_elevation);
+        KxDbSegmentPlane::addArcExtremes(ocsPoint(a), ocsPoint(m_verts[(k + 1) % m_verts.size()]), a.bulge,
+                                         pts);
     }
-    bool flat = isZNormal(m_normal);
-    KxGeMatrix3d toW = flat ? KxGeMatrix3d() : ocsToWcs(m_normal);
-    for (const auto& p : pts) {
-        KxGePoint3d w = flat ? p : toW.transform(p);
-        ext.addPoint(w);
-        if (m_thickness != 0) ext.addPoint(w + m_normal * m_thickness);
-    }
+    KxDbSegmentPlane(m_normal, m_thickness).addExtents(pts, ext);
     return Kxen::eOk;
 }
 
 Kxen::ErrorStatus KxDbPolyline::explode(std::vector<KxDbEntity*>& entities) const {
     unsigned int ns = numSegments();
     if (ns == 0) return Kxen::eNotApplicable;
-    bool flat = isZNormal(m_normal);
-    KxGeMatrix3d toW = flat ? KxGeMatrix3d() : ocsToWcs(m_normal);
-    auto w = [&](double x, double y) {
-        KxGePoint3d o(x, y, m_elevation);
-        return flat ? o : toW.transform(o);
-    };
+    KxDbSegmentPlane plane(m_normal, m_thickness);
     for (unsigned int k = 0; k < ns; ++k) {
         const Vertex& a = m_verts[k];
-        const Vertex& b = m_verts[(k + 1) % m_verts.size()];
-        KxGePoint2d c;
-        double r, sa, ea;
-        KxDbCurve* seg;
-        if (KxDbBulgeSegment::arc(a.point, b.point, a.bulge, c, r, sa, ea)) {
-            auto* arc = new KxDbArc(w(c.x, c.y), m_normal, r, sa, ea);
-            arc->setThickness(m_thickness);
-            seg = arc;
-        } else {
-            auto* line = new KxDbLine(w(a.point.x, a.point.y), w(b.point.x, b.point.y));
-            line->setNormal(m_normal);
-            line->setThickness(m_thickness);
-            seg = line;
-        }
-        seg->setPropertiesFrom(this);
-        entities.push_back(seg);
+        plane.explodeSegment(ocsPoint(a), ocsPoint(m_verts[(k + 1) % m_verts.size()]), a.bulge, this,
+                             entities);
     }
     return Kxen::eOk;
 }

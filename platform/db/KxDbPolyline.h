@@ -69,6 +69,8 @@ class KXHOST_API KxDbPolyline : public KxDbCurve {
 
   private:
     friend struct KxDbPolylineDxf;
+    // A vertex in the object coordinates of the normal, at the elevation.
+    KxGePoint3d ocsPoint(const Vertex& v) const { return KxGePoint3d(v.point.x, v.point.y, m_elevation); }
     std::vector<Vertex> m_verts;
     KxGeVector3d m_normal{0, 0, 1};
     double m_constWidth = 0;

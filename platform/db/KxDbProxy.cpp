@@ -11,12 +11,6 @@ const KxDbDxfClass* KxDbProxyEntity::classDxf() {
 const KxDbDxfClass* KxDbProxyEntity::dxfClass() const {
     return classDxf();
 }
-void KxDbProxyEntity::setOriginalClass(const wchar_t* className, const wchar_t* dxfName,
-                                       const wchar_t* appName) {
-    m_className = className ? className : L"";
-    m_dxfName = dxfName ? dxfName : L"";
-    m_appName = appName ? appName : L"";
-}
 
 const KxDbDxfClass* KxDbProxyObject::classDxf() {
     static const KxDbDxfClass c =
@@ -26,8 +20,9 @@ const KxDbDxfClass* KxDbProxyObject::classDxf() {
 const KxDbDxfClass* KxDbProxyObject::dxfClass() const {
     return classDxf();
 }
-void KxDbProxyObject::setOriginalClass(const wchar_t* className, const wchar_t* dxfName,
-                                       const wchar_t* appName) {
+
+void KxDbProxyOriginalClass::setOriginalClass(const wchar_t* className, const wchar_t* dxfName,
+                                              const wchar_t* appName) {
     m_className = className ? className : L"";
     m_dxfName = dxfName ? dxfName : L"";
     m_appName = appName ? appName : L"";

@@ -28,6 +28,12 @@ class KXHOST_API KxDbSymbolTableRecord : public KxDbObject {
     static KxDbDxfField nameField();
 
   protected:
+    // The object size of a record whose class is `classSize` bytes: the object and its name.
+    size_t recordSize(size_t classSize) const {
+        return KxDbObject::objectSize() + classSize - sizeof(KxDbObject) +
+               m_name.capacity() * sizeof(wchar_t);
+    }
+
     KxString m_name;
     int16_t m_flags = 0;
 };
@@ -118,10 +124,7 @@ class KXHOST_API KxDbLayerTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
-    size_t objectSize() const override {
-        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
-               m_name.capacity() * sizeof(wchar_t);
-    }
+    size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     bool isOff() const { return m_color < 0; }
     void setIsOff(bool off);
@@ -165,10 +168,7 @@ class KXHOST_API KxDbLinetypeTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
-    size_t objectSize() const override {
-        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
-               m_name.capacity() * sizeof(wchar_t);
-    }
+    size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     KxString comments() const { return m_description; }
     void setComments(const wchar_t* text);
@@ -191,10 +191,7 @@ class KXHOST_API KxDbTextStyleTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
-    size_t objectSize() const override {
-        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
-               m_name.capacity() * sizeof(wchar_t);
-    }
+    size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     bool isShapeFile() const { return (m_flags & 1) != 0; }
     void setIsShapeFile(bool shape);
@@ -229,10 +226,7 @@ class KXHOST_API KxDbDimStyleTableRecord : public KxDbSymbolTableRecord {
   public:
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
-    size_t objectSize() const override {
-        return KxDbObject::objectSize() + sizeof(*this) - sizeof(KxDbObject) +
-               m_name.capacity() * sizeof(wchar_t);
-    }
+    size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     KxDbObjectId dimtxsty() const { return m_textStyle; }
     void setDimtxsty(KxDbObjectId id);
