@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
+#include "KxTestVariables.h"
 #include "catalog/KxPurgeObjInfo.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "dxf/KxDxfFile.h"
@@ -40,10 +42,8 @@ class PurgeCatalogAgreement : public ::testing::TestWithParam<int> {};
 TEST_P(PurgeCatalogAgreement, CatalogMarksWhatPurgeAllTakes) {
     std::unique_ptr<KxDbDatabase> db = readFixture("catalog_drawing.py");
     if (!db) GTEST_SKIP() << "the fixture drawing could not be made (python3 with ezdxf)";
-    KxDbDatabase* previous = kxdbHostApplicationServices()->workingDatabase();
-    kxdbHostApplicationServices()->setWorkingDatabase(db.get());
-    const int16_t oldXref = KxRxVariablesDictionary::getInt16(L"PURGEXREF", 0);
-    KxRxVariablesDictionary::setInt16(L"PURGEXREF", static_cast<int16_t>(GetParam()));
+    const kxtest::WorkingDatabaseScope working(db.get());
+    const kxtest::ScopedInt16Variable xref(L"PURGEXREF", static_cast<int16_t>(GetParam()));
 
     std::vector<KxPurgeObjInfo*> infos;
     ASSERT_TRUE(getArrPurgeObjects(infos));
@@ -87,9 +87,6 @@ TEST_P(PurgeCatalogAgreement, CatalogMarksWhatPurgeAllTakes) {
     EXPECT_FALSE(purgeableNames.count(L"XREF|WALLS"));
     for (KxPurgeObjInfo* info : infos) delete info;
     KX_EXPECT_NO_OPEN_OBJECTS(db.get());
-
-    KxRxVariablesDictionary::setInt16(L"PURGEXREF", oldXref);
-    kxdbHostApplicationServices()->setWorkingDatabase(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutExternalRecords, PurgeCatalogAgreement, ::testing::Values(0, 1));

@@ -8,6 +8,7 @@
 
 #include "CatalogDrawing.h"
 #include "KxTestSupport.h"
+#include "KxTestVariables.h"
 #include "catalog/KxDbPurgeCategory.h"
 #include "catalog/KxPurgeObjInfo.h"
 #include "catalog/KxPurgeReservedNames.h"
@@ -35,29 +36,11 @@ int countPurgeable(const KxDbPurgeCategory& category) {
     return n;
 }
 
-struct VarGuard {
-    VarGuard(const wchar_t* n, int16_t v) : name(n), old(KxRxVariablesDictionary::getInt16(n, 0)) {
-        KxRxVariablesDictionary::setInt16(n, v);
-    }
-    ~VarGuard() { KxRxVariablesDictionary::setInt16(name, old); }
-    const wchar_t* name;
-    int16_t old;
-};
-
-struct StringVarGuard {
-    StringVarGuard(const wchar_t* n, const wchar_t* v)
-        : name(n), old(KxRxVariablesDictionary::getString(n, L"")) {
-        KxRxVariablesDictionary::setString(n, v);
-    }
-    ~StringVarGuard() { KxRxVariablesDictionary::setString(name, old.c_str()); }
-    const wchar_t* name;
-    KxString old;
-};
+using VarGuard = kxtest::ScopedInt16Variable;
+using StringVarGuard = kxtest::ScopedStringVariable;
 
 KxDbObjectId addLineOn(Drawing& d, KxDbObjectId layer) {
-    auto* line = new KxDbLine(KxGePoint3d(0, 0, 0), KxGePoint3d(1, 0, 0));
-    line->setLayer(layer);
-    return d.append(line);
+    return d.line(0, 0, 1, 0, layer);
 }
 
 KxDbObjectId addGroup(Drawing& d, const wchar_t* name, std::initializer_list<KxDbObjectId> members) {
@@ -157,9 +140,7 @@ TEST(PurgeCatalog, LayersStandardHiddenAndExternal) {
 
 TEST(PurgeCatalog, LinetypesShowLocalizedReservedNames) {
     Drawing d;
-    auto* custom = new KxDbLinetypeTableRecord;
-    custom->setName(L"DASHED_X");
-    d.addRecord<KxDbLinetypeTable>(custom);
+    d.linetype(L"DASHED_X");
     kxpurge::fillLocalizedReservedNames();
     KxDbPurgeCategory_LineType ltypes;
     ltypes.retrieve();
@@ -296,8 +277,7 @@ TEST(PurgeCatalog, StylesOfTheDictionaries) {
 }
 
 TEST(PurgeCatalog, NoWorkingDatabaseListsNothing) {
-    KxDbDatabase* previous = kxdbHostApplicationServices()->workingDatabase();
-    kxdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    const kxtest::WorkingDatabaseScope none(nullptr);
     KxDbPurgeCategory_Layer layers;
     layers.retrieve();
     EXPECT_EQ(layers.size(), 0u);
@@ -308,7 +288,6 @@ TEST(PurgeCatalog, NoWorkingDatabaseListsNothing) {
     std::vector<KxDbProxyPurgeCategory> proxies(1);
     EXPECT_TRUE(getProxyPurgeCategories(proxies));
     EXPECT_TRUE(proxies.empty());
-    kxdbHostApplicationServices()->setWorkingDatabase(previous);
 }
 
 TEST(PurgeCatalog, ProxyGroupsByReportedName) {

@@ -35,6 +35,13 @@ class DependentsTest : public ::testing::Test {
         if (!layer.isNull()) line->setLayer(layer);
         return drawing->append(line, block);
     }
+    // `count` lines on `layer`, each given `linetype` once it is in the drawing.
+    void addLinesWithLinetype(int count, KxDbObjectId layer, KxDbObjectId linetype) {
+        for (int i = 0; i < count; ++i) {
+            const KxDbObjectId line = addLine(layer);
+            drawing->modify<KxDbEntity>(line, [&](KxDbEntity* e) { e->setLinetype(linetype); });
+        }
+    }
     // A change of an object of db that is not about the caches' contents.
     void touch(KxDbObjectId id) {
         drawing->modify<KxDbObject>(id, [](KxDbObject* obj) { obj->assertWriteEnabled(); });

@@ -114,13 +114,8 @@ TEST_F(DependentsListingTest, BlockSeparatesNestedFromDirectReferences) {
 
 TEST_F(DependentsListingTest, OtherObjectsGroupByClassAndLayer) {
     const KxDbObjectId layer = drawing->addLayer(L"Walls");
-    auto* ltype = new KxDbLinetypeTableRecord;
-    ltype->setName(L"Dashes");
-    const KxDbObjectId dashes = drawing->addRecord<KxDbLinetypeTable>(ltype);
-    for (int i = 0; i < 3; ++i) {
-        const KxDbObjectId line = addLine(layer);
-        drawing->modify<KxDbEntity>(line, [&](KxDbEntity* e) { e->setLinetype(dashes); });
-    }
+    const KxDbObjectId dashes = drawing->linetype(L"Dashes");
+    addLinesWithLinetype(3, layer, dashes);
     const std::vector<KxObjectDependencyGroup>& groups = getDependencyGroups(dashes);
     ASSERT_EQ(groups.size(), 1u);
     const KxObjectDependencyGroup& lines = groups[0];

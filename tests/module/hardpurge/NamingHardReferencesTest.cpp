@@ -4,6 +4,7 @@
 
 #include "../catalog/CatalogDrawing.h"
 #include "KxTestSupport.h"
+#include "KxTestVariables.h"
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
 #include "db/KxDbGroup.h"
@@ -34,20 +35,10 @@ KxDbObjectIdArray sortedIds(std::initializer_list<KxDbObjectId> ids) {
 }
 
 KxDbObjectId addLine(Drawing& d, KxDbObjectId layer, KxDbObjectId block = KxDbObjectId()) {
-    auto* line = new KxDbLine(KxGePoint3d(0, 0, 0), KxGePoint3d(1, 0, 0));
-    line->setLayer(layer);
-    return d.append(line, block);
+    return d.line(0, 0, 1, 0, layer, block);
 }
 
-// Sets a 16-bit variable for the life of the guard.
-struct VarGuard {
-    VarGuard(const wchar_t* n, int16_t v) : name(n), old(KxRxVariablesDictionary::getInt16(n, 0)) {
-        KxRxVariablesDictionary::setInt16(n, v);
-    }
-    ~VarGuard() { KxRxVariablesDictionary::setInt16(name, old); }
-    const wchar_t* name;
-    int16_t old;
-};
+using VarGuard = kxtest::ScopedInt16Variable;
 
 }  // namespace
 

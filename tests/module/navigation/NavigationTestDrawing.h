@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbEntities.h"
 #include "db/KxDbHostApplicationServices.h"
@@ -60,43 +61,19 @@ class NavigationTest : public ::testing::Test {
     }
 
     KxDbObjectId layer(const wchar_t* name, bool off = false, bool frozen = false) {
-        KxDbLayerTable* table = nullptr;
-        EXPECT_EQ(db->getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
         auto* rec = new KxDbLayerTableRecord;
-        rec->setName(name);
         rec->setIsOff(off);
         rec->setIsFrozen(frozen);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
+        return build().addRecord<KxDbLayerTable>(rec, name);
     }
     KxDbObjectId append(KxDbEntity* e, KxDbObjectId block = KxDbObjectId()) {
-        if (block.isNull()) block = db->modelSpaceId();
-        KxDbObjectPointer<KxDbBlockTableRecord> btr(block, KxDb::kForWrite);
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, e), Kxen::eOk);
-        if (e->isWriteEnabled()) e->close();
-        return id;
+        return build().append(e, block);
     }
     KxDbObjectId line(double x0, double y0, double x1, double y1, KxDbObjectId layerId = KxDbObjectId(),
                       KxDbObjectId block = KxDbObjectId()) {
-        auto* l = new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0));
-        if (!layerId.isNull()) l->setLayer(layerId);
-        return append(l, block);
+        return build().line(x0, y0, x1, y1, layerId, block);
     }
-    KxDbObjectId blockDefinition(const wchar_t* name) {
-        KxDbBlockTable* table = nullptr;
-        EXPECT_EQ(db->getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-        auto* rec = new KxDbBlockTableRecord;
-        rec->setName(name);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
-    }
+    KxDbObjectId blockDefinition(const wchar_t* name) { return build().block(name); }
     // A block reference at `at` with one attribute; the attribute's id in `attribute`.
     KxDbObjectId insertWithAttribute(KxDbObjectId block, const KxGePoint3d& at, KxDbObjectId& attribute) {
         KxDbObjectId ref = append(new KxDbBlockReference(at, block));
@@ -143,6 +120,8 @@ class NavigationTest : public ::testing::Test {
         for (const KxDbObjectId& id : list) a.append(id);
         return a;
     }
+
+    kxtest::DrawingBuilder build() const { return kxtest::DrawingBuilder(db); }
 
     KxDbDatabase* db = nullptr;
     KxApDocument* doc = nullptr;

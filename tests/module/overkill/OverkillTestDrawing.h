@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
@@ -18,24 +19,10 @@
 namespace kxtest {
 class OverkillDrawing {
   public:
-    OverkillDrawing() : db(std::make_unique<KxDbDatabase>()) {
-        m_before = kxdbHostApplicationServices()->workingDatabase();
-        kxdbHostApplicationServices()->setWorkingDatabase(db.get());
-    }
-    ~OverkillDrawing() { kxdbHostApplicationServices()->setWorkingDatabase(m_before); }
+    OverkillDrawing() : db(std::make_unique<KxDbDatabase>()), m_working(db.get()) {}
 
-    KxDbObjectId append(KxDbEntity* e) {
-        KxDbBlockTableRecord* btr = nullptr;
-        EXPECT_EQ(kxdbOpenObject(btr, db->modelSpaceId(), KxDb::kForWrite), Kxen::eOk);
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, e), Kxen::eOk);
-        if (e->isWriteEnabled()) e->close();
-        btr->close();
-        return id;
-    }
-    KxDbObjectId line(double x0, double y0, double x1, double y1) {
-        return append(new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0)));
-    }
+    KxDbObjectId append(KxDbEntity* e) { return build().append(e); }
+    KxDbObjectId line(double x0, double y0, double x1, double y1) { return build().line(x0, y0, x1, y1); }
     // Angles in degrees.
     KxDbObjectId arc(double cx, double cy, double r, double startDeg, double endDeg) {
         const double d = 3.14159265358979323846 / 180;
@@ -50,17 +37,7 @@ class OverkillDrawing {
         if (closed) pl->setClosed(true);
         return append(pl);
     }
-    KxDbObjectId layer(const wchar_t* name) {
-        KxDbLayerTable* table = nullptr;
-        EXPECT_EQ(db->getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-        auto* rec = new KxDbLayerTableRecord;
-        rec->setName(name);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
-    }
+    KxDbObjectId layer(const wchar_t* name) { return build().layer(name); }
     void setLayer(KxDbObjectId ent, KxDbObjectId layer) {
         KxDbObjectPointer<KxDbEntity> e(ent, KxDb::kForWrite);
         ASSERT_TRUE(e);
@@ -83,7 +60,9 @@ class OverkillDrawing {
     std::unique_ptr<KxDbDatabase> db;
 
   private:
-    KxDbDatabase* m_before = nullptr;
+    DrawingBuilder build() const { return DrawingBuilder(db.get()); }
+
+    WorkingDatabaseScope m_working;
 };
 
 // Runs `engine` over everything in the drawing.

@@ -2,6 +2,7 @@
 // database when none is given, a failing status when the style cannot be found.
 #include <gtest/gtest.h>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
@@ -21,19 +22,7 @@ KxDbObjectId addEntry(KxDbObjectId dictId, const wchar_t* key, KxDbObject* obj) 
     return id;
 }
 
-class WorkingDatabase {
-  public:
-    explicit WorkingDatabase(KxDbDatabase* db)
-        : m_previous(kxdbHostApplicationServices()->workingDatabase()) {
-        kxdbHostApplicationServices()->setWorkingDatabase(db);
-    }
-    ~WorkingDatabase() { kxdbHostApplicationServices()->setWorkingDatabase(m_previous); }
-    WorkingDatabase(const WorkingDatabase&) = delete;
-    WorkingDatabase& operator=(const WorkingDatabase&) = delete;
-
-  private:
-    KxDbDatabase* m_previous;
-};
+using WorkingDatabase = kxtest::WorkingDatabaseScope;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbCurves.h"
 #include "db/KxDbDatabase.h"
@@ -17,16 +18,7 @@
 namespace {
 
 KxDbObjectId appendToModel(KxDbDatabase& db, KxDbEntity* entity) {
-    KxDbObjectPointer<KxDbBlockTableRecord> ms(db.modelSpaceId(), KxDb::kForWrite);
-    KxDbObjectId id;
-    EXPECT_TRUE(ms);
-    if (!ms) {
-        delete entity;
-        return id;
-    }
-    EXPECT_EQ(ms->appendKxDbEntity(id, entity), Kxen::eOk);
-    entity->close();
-    return id;
+    return kxtest::DrawingBuilder(&db).append(entity);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Small helpers for the database class tests: add records and entities the way callers do.
 #include <gtest/gtest.h>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbEntities.h"
 
@@ -9,28 +10,15 @@ namespace kxtest {
 
 template <typename Table, typename Record>
 KxDbObjectId addRecord(KxDbDatabase& db, Record* rec, const wchar_t* name) {
-    Table* table = nullptr;
-    EXPECT_EQ(db.getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-    rec->setName(name);
-    KxDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-    rec->close();
-    table->close();
-    return id;
+    return DrawingBuilder(&db).addRecord<Table>(rec, name);
 }
 
 inline KxDbObjectId appendTo(KxDbObjectId block, KxDbEntity* e) {
-    KxDbBlockTableRecord* btr = nullptr;
-    EXPECT_EQ(kxdbOpenObject(btr, block, KxDb::kForWrite), Kxen::eOk);
-    KxDbObjectId id;
-    EXPECT_EQ(btr->appendKxDbEntity(id, e), Kxen::eOk);
-    e->close();
-    btr->close();
-    return id;
+    return DrawingBuilder(block.database()).append(e, block);
 }
 
 inline KxDbObjectId appendToModel(KxDbDatabase& db, KxDbEntity* e) {
-    return appendTo(db.modelSpaceId(), e);
+    return DrawingBuilder(&db).append(e);
 }
 
 // Opens for write, runs f, closes.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
@@ -17,26 +18,11 @@ namespace {
 // A default drawing that is the working database for the test.
 class EntityDataTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_before = kxdbHostApplicationServices()->workingDatabase();
-        kxdbHostApplicationServices()->setWorkingDatabase(&db);
-    }
-    void TearDown() override {
-        KX_EXPECT_NO_OPEN_OBJECTS(&db);
-        kxdbHostApplicationServices()->setWorkingDatabase(m_before);
-    }
+    void TearDown() override { KX_EXPECT_NO_OPEN_OBJECTS(&db); }
 
-    KxDbObjectId append(KxDbObjectId block, KxDbEntity* e) {
-        KxDbBlockTableRecord* btr = nullptr;
-        EXPECT_EQ(kxdbOpenObject(btr, block, KxDb::kForWrite), Kxen::eOk);
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, e), Kxen::eOk);
-        if (e->isWriteEnabled()) e->close();
-        btr->close();
-        return id;
-    }
+    KxDbObjectId append(KxDbObjectId block, KxDbEntity* e) { return build.append(e, block); }
     KxDbObjectId addLine(KxDbObjectId block, double x0, double y0, double x1, double y1) {
-        return append(block, new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0)));
+        return build.line(x0, y0, x1, y1, KxDbObjectId(), block);
     }
     KxDbObjectId addPolyline(KxDbObjectId block, std::vector<KxDbObjectId>* vertices = nullptr) {
         auto* pl = new KxDb2dPolyline;
@@ -51,17 +37,7 @@ class EntityDataTest : public ::testing::Test {
         }
         return id;
     }
-    KxDbObjectId addLayer(const wchar_t* name) {
-        KxDbLayerTable* table = nullptr;
-        EXPECT_EQ(db.getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-        auto* rec = new KxDbLayerTableRecord;
-        rec->setName(name);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
-    }
+    KxDbObjectId addLayer(const wchar_t* name) { return build.layer(name); }
 
     static void name(kx_name n, KxDbObjectId id) { ASSERT_EQ(kxdbGetAdsName(n, id), Kxen::eOk); }
     static std::vector<int> codes(const KxResBuf* rb) {
@@ -92,9 +68,10 @@ class EntityDataTest : public ::testing::Test {
     }
 
     KxDbDatabase db;
+    kxtest::DrawingBuilder build{&db};
 
   private:
-    KxDbDatabase* m_before = nullptr;
+    kxtest::WorkingDatabaseScope m_working{&db};
 };
 }  // namespace
 
@@ -195,14 +172,8 @@ TEST_F(EntityDataTest, EntNextWalksModelThenPaperSpaceSkippingErased) {
     EXPECT_EQ(walk(), (std::vector<KxDbObjectId>{a, c, p}));
 
     // Inside a block definition the walk stays in the block.
-    KxDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(db.getSymbolTable(blocks, KxDb::kForWrite), Kxen::eOk);
-    auto* btr = new KxDbBlockTableRecord;
-    btr->setName(L"B");
-    KxDbObjectId blockId;
-    ASSERT_EQ(blocks->add(blockId, btr), Kxen::eOk);
-    if (btr->isWriteEnabled()) btr->close();
-    blocks->close();
+    const KxDbObjectId blockId = build.block(L"B");
+    ASSERT_FALSE(blockId.isNull());
     KxDbObjectId inBlock = addLine(blockId, 0, 0, 5, 0);
     kx_name next;
     name(n, inBlock);
@@ -269,14 +240,8 @@ TEST_F(EntityDataTest, EntModWritesFieldsBackOrNothing) {
 }
 
 TEST_F(EntityDataTest, ExtendedDataOnRequest) {
-    KxDbRegAppTable* apps = nullptr;
-    ASSERT_EQ(db.getSymbolTable(apps, KxDb::kForWrite), Kxen::eOk);
-    auto* app = new KxDbRegAppTableRecord;
-    app->setName(L"MYAPP");
-    KxDbObjectId appId;
-    ASSERT_EQ(apps->add(appId, app), Kxen::eOk);
-    if (app->isWriteEnabled()) app->close();
-    apps->close();
+    const KxDbObjectId appId = build.regApp(L"MYAPP");
+    ASSERT_FALSE(appId.isNull());
     KxDbObjectId line = addLine(db.modelSpaceId(), 0, 0, 1, 0);
     KxDbObjectId other = addLine(db.modelSpaceId(), 0, 0, 2, 0);
     {

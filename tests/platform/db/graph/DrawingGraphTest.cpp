@@ -1,6 +1,7 @@
 // The relation graph and the purge filter on real drawings: tables, blocks, entities, the header.
 #include <gtest/gtest.h>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDb2dPolyline.h"
 #include "db/KxDbCurves.h"
@@ -15,41 +16,12 @@ class DrawingGraphTest : public ::testing::Test {
   protected:
     void TearDown() override { KX_EXPECT_NO_OPEN_OBJECTS(&db); }
 
-    template <typename Table, typename Record>
-    KxDbObjectId addRecord(const wchar_t* name) {
-        Table* table = nullptr;
-        EXPECT_EQ(db.getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-        auto* rec = new Record;
-        rec->setName(name);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
-    }
-    KxDbObjectId addLayer(const wchar_t* name) {
-        return addRecord<KxDbLayerTable, KxDbLayerTableRecord>(name);
-    }
-    KxDbObjectId addBlock(const wchar_t* name) {
-        return addRecord<KxDbBlockTable, KxDbBlockTableRecord>(name);
-    }
+    KxDbObjectId addLayer(const wchar_t* name) { return build.layer(name); }
+    KxDbObjectId addBlock(const wchar_t* name) { return build.block(name); }
     KxDbObjectId addLine(KxDbObjectId block, KxDbObjectId layer) {
-        KxDbBlockTableRecord* btr = nullptr;
-        EXPECT_EQ(kxdbOpenObject(btr, block, KxDb::kForWrite), Kxen::eOk);
-        auto* line = new KxDbLine(KxGePoint3d(0, 0, 0), KxGePoint3d(1, 0, 0));
-        line->setLayer(layer);
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, line), Kxen::eOk);
-        if (line->isWriteEnabled()) line->close();
-        btr->close();
-        return id;
+        return build.line(0, 0, 1, 0, layer, block);
     }
-    void erase(KxDbObjectId id) {
-        KxDbObject* o = nullptr;
-        ASSERT_EQ(kxdbOpenObject(o, id, KxDb::kForWrite), Kxen::eOk);
-        EXPECT_EQ(o->erase(), Kxen::eOk);
-        o->close();
-    }
+    void erase(KxDbObjectId id) { build.erase(id); }
     std::vector<KxDbObjectId> purge(std::initializer_list<KxDbObjectId> ids) {
         KxDbObjectIdArray list;
         for (KxDbObjectId id : ids) list.append(id);
@@ -58,6 +30,7 @@ class DrawingGraphTest : public ::testing::Test {
     }
 
     KxDbDatabase db;
+    kxtest::DrawingBuilder build{&db};
 };
 }  // namespace
 

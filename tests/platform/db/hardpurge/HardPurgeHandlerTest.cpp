@@ -100,15 +100,9 @@ TEST_F(HardPurgeHandlerTest, UsedLayerGoesAndItsUsersMoveToLayerZero) {
 TEST_F(HardPurgeHandlerTest, LinetypeDefaultsDependOnTheUser) {
     KxDbObjectId dashed = d.linetype(L"Dashed");
     KxDbObjectId layer = d.layer(L"L1");
-    {
-        KxDbObjectPointer<KxDbLayerTableRecord> l(layer, KxDb::kForWrite);
-        l->setLinetypeObjectId(dashed);
-    }
+    d.modify<KxDbLayerTableRecord>(layer, [&](KxDbLayerTableRecord* l) { l->setLinetypeObjectId(dashed); });
     KxDbObjectId line = d.line(layer);
-    {
-        KxDbObjectPointer<KxDbEntity> e(line, KxDb::kForWrite);
-        e->setLinetype(dashed);
-    }
+    d.modify<KxDbEntity>(line, [&](KxDbEntity* e) { e->setLinetype(dashed); });
     KxObjectHardPurgeHandler h(idsOf({dashed}));
     h.hardPurge();
     EXPECT_EQ(read(layer, &KxDbLayerTableRecord::linetypeObjectId), d.db->continuousLinetype());
@@ -119,15 +113,9 @@ TEST_F(HardPurgeHandlerTest, LinetypeDefaultsDependOnTheUser) {
 TEST_F(HardPurgeHandlerTest, MaterialDefaultsDependOnTheUser) {
     KxDbObjectId steel = d.dictionaryEntry(KXDB_MATERIAL_DICTIONARY, L"Steel", new KxDbMaterial);
     KxDbObjectId layer = d.layer(L"L1");
-    {
-        KxDbObjectPointer<KxDbLayerTableRecord> l(layer, KxDb::kForWrite);
-        l->setMaterialId(steel);
-    }
+    d.modify<KxDbLayerTableRecord>(layer, [&](KxDbLayerTableRecord* l) { l->setMaterialId(steel); });
     KxDbObjectId line = d.line(layer);
-    {
-        KxDbObjectPointer<KxDbEntity> e(line, KxDb::kForWrite);
-        e->setMaterial(steel);
-    }
+    d.modify<KxDbEntity>(line, [&](KxDbEntity* e) { e->setMaterial(steel); });
     KxObjectHardPurgeHandler h(idsOf({steel}));
     h.hardPurge();
     EXPECT_TRUE(steel.isErased());

@@ -5,76 +5,27 @@
 
 #include <memory>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbEntities.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "db/KxDbRawObject.h"
 
 namespace kxtest {
-class PurgeDrawing {
+// The database comes first so that the builder and the working-database scope can refer to it.
+struct PurgeDrawingDatabase {
+    std::unique_ptr<KxDbDatabase> db = std::make_unique<KxDbDatabase>();
+};
+
+class PurgeDrawing : public PurgeDrawingDatabase, public DrawingBuilder {
   public:
-    PurgeDrawing() : db(std::make_unique<KxDbDatabase>()) {
-        m_before = kxdbHostApplicationServices()->workingDatabase();
-        kxdbHostApplicationServices()->setWorkingDatabase(db.get());
-    }
-    ~PurgeDrawing() { kxdbHostApplicationServices()->setWorkingDatabase(m_before); }
+    PurgeDrawing() : DrawingBuilder(db.get()), m_working(db.get()) {}
     PurgeDrawing(const PurgeDrawing&) = delete;
     PurgeDrawing& operator=(const PurgeDrawing&) = delete;
 
-    template <typename Table, typename Record>
-    KxDbObjectId addRecord(Record* rec, const wchar_t* name) {
-        Table* table = nullptr;
-        EXPECT_EQ(db->getSymbolTable(table, KxDb::kForWrite), Kxen::eOk);
-        rec->setName(name);
-        KxDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Kxen::eOk);
-        if (rec->isWriteEnabled()) rec->close();
-        table->close();
-        return id;
-    }
-    KxDbObjectId layer(const wchar_t* name) {
-        return addRecord<KxDbLayerTable>(new KxDbLayerTableRecord, name);
-    }
-    KxDbObjectId linetype(const wchar_t* name) {
-        return addRecord<KxDbLinetypeTable>(new KxDbLinetypeTableRecord, name);
-    }
-    KxDbObjectId regApp(const wchar_t* name) {
-        return addRecord<KxDbRegAppTable>(new KxDbRegAppTableRecord, name);
-    }
-    KxDbObjectId textStyle(const wchar_t* name, const wchar_t* file = L"txt", bool shape = false) {
-        auto* rec = new KxDbTextStyleTableRecord;
-        rec->setFileName(file);
-        rec->setIsShapeFile(shape);
-        return addRecord<KxDbTextStyleTable>(rec, name);
-    }
-    KxDbObjectId block(const wchar_t* name) {
-        return addRecord<KxDbBlockTable>(new KxDbBlockTableRecord, name);
-    }
-
-    // Appends an entity to a block (model space by default).
-    KxDbObjectId append(KxDbEntity* e, KxDbObjectId blockId = KxDbObjectId()) {
-        if (blockId.isNull()) blockId = db->modelSpaceId();
-        KxDbBlockTableRecord* btr = nullptr;
-        EXPECT_EQ(kxdbOpenObject(btr, blockId, KxDb::kForWrite), Kxen::eOk);
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, e), Kxen::eOk);
-        if (e->isWriteEnabled()) e->close();
-        btr->close();
-        return id;
-    }
     KxDbObjectId line(KxDbObjectId layerId = KxDbObjectId(), KxDbObjectId blockId = KxDbObjectId(),
                       double length = 10) {
-        auto* l = new KxDbLine(KxGePoint3d(0, 0, 0), KxGePoint3d(length, 0, 0));
-        if (!layerId.isNull()) l->setLayer(layerId);
-        return append(l, blockId);
-    }
-    KxDbObjectId insert(KxDbObjectId blockId, KxDbObjectId into = KxDbObjectId()) {
-        return append(new KxDbBlockReference(KxGePoint3d(0, 0, 0), blockId), into);
-    }
-    KxDbObjectId text(const wchar_t* s, KxDbObjectId style = KxDbObjectId()) {
-        auto* t = new KxDbText(KxGePoint3d(0, 0, 0), s);
-        if (!style.isNull()) t->setTextStyle(style);
-        return append(t);
+        return DrawingBuilder::line(0, 0, length, 0, layerId, blockId);
     }
 
     // An entry of a dictionary of the named-objects dictionary, created when absent.
@@ -97,9 +48,7 @@ class PurgeDrawing {
 
     bool isErased(KxDbObjectId id) const { return id.isErased(); }
 
-    std::unique_ptr<KxDbDatabase> db;
-
   private:
-    KxDbDatabase* m_before = nullptr;
+    WorkingDatabaseScope m_working;
 };
 }  // namespace kxtest

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbEntities.h"
 #include "db/KxDbHostApplicationServices.h"
@@ -33,13 +34,7 @@ class DisplayTest : public ::testing::Test {
         kxdbHostApplicationServices()->setWorkingDatabase(m_before);
     }
     KxDbObjectId line(double x0, double y0, double x1, double y1, KxDbObjectId block = KxDbObjectId()) {
-        KxDbObjectPointer<KxDbBlockTableRecord> btr(block.isNull() ? db->modelSpaceId() : block,
-                                                    KxDb::kForWrite);
-        auto* l = new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0));
-        KxDbObjectId id;
-        EXPECT_EQ(btr->appendKxDbEntity(id, l), Kxen::eOk);
-        if (l->isWriteEnabled()) l->close();
-        return id;
+        return kxtest::DrawingBuilder(db.get()).line(x0, y0, x1, y1, KxDbObjectId(), block);
     }
     std::unique_ptr<KxDbDatabase> db;
 

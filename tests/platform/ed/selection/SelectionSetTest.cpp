@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "KxTestDrawing.h"
 #include "KxTestSupport.h"
 #include "db/KxDbCurves.h"
 #include "db/KxDbDatabase.h"
@@ -17,8 +18,6 @@ namespace {
 class SelectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_before = kxdbHostApplicationServices()->workingDatabase();
-        kxdbHostApplicationServices()->setWorkingDatabase(&db);
         a = line(0, 0, 1, 1);
         b = line(5, 5, 6, 6);
         c = line(0, 0, 20, 0);
@@ -26,15 +25,9 @@ class SelectionTest : public ::testing::Test {
     void TearDown() override {
         KX_EXPECT_NO_OPEN_OBJECTS(&db);
         EXPECT_EQ(kxedSSLiveCount(), m_sets);
-        kxdbHostApplicationServices()->setWorkingDatabase(m_before);
     }
     KxDbObjectId line(double x0, double y0, double x1, double y1) {
-        KxDbObjectPointer<KxDbBlockTableRecord> ms(db.modelSpaceId(), KxDb::kForWrite);
-        auto* l = new KxDbLine(KxGePoint3d(x0, y0, 0), KxGePoint3d(x1, y1, 0));
-        KxDbObjectId id;
-        EXPECT_EQ(ms->appendKxDbEntity(id, l), Kxen::eOk);
-        if (l->isWriteEnabled()) l->close();
-        return id;
+        return kxtest::DrawingBuilder(&db).line(x0, y0, x1, y1);
     }
     // Runs kxedSSGet on the answers; returns the status and the selected ids (the set is freed).
     int select(std::vector<KxString> answers, std::vector<KxDbObjectId>& ids,
@@ -64,7 +57,7 @@ class SelectionTest : public ::testing::Test {
     KxDbObjectId a, b, c;
     KxString m_output;
     int m_sets = kxedSSLiveCount();
-    KxDbDatabase* m_before = nullptr;
+    kxtest::WorkingDatabaseScope m_working{&db};
 };
 }  // namespace
 
