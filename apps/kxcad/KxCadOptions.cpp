@@ -138,6 +138,8 @@ const char* kxcadUsage() {
            "      --version         show the version and exit\n"
            "\n"
            "Without -c or -s, input comes from standard input (with prompts on a terminal).\n"
+           "Dialogs (PURGE opens the purge dialog) are on at a terminal and off for scripts;\n"
+           "SETVAR CMDDIA 1 switches them on.\n"
            "Exit status: 0 success; 1 the drawing could not be opened or saved; 2 bad usage;\n"
            "3 the input ended while a command still waited, or named an unknown command.\n";
 }
