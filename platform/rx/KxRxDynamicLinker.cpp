@@ -50,6 +50,12 @@ KxRxDynamicLinker::App* KxRxDynamicLinker::find(const wchar_t* name) const {
     return nullptr;
 }
 
+void* KxRxDynamicLinker::getSymbolAddress(const wchar_t* name, const char* symbol) const {
+    const App* app = find(name);
+    if (!app || !app->handle || !symbol || !*symbol) return nullptr;
+    return dlsym(app->handle, symbol);
+}
+
 KxRxDynamicLinker::App* KxRxDynamicLinker::fromPacket(void* pkt) const {
     for (auto& a : m_apps)
         if (a.get() == pkt) return a.get();

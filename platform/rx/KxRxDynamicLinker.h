@@ -47,6 +47,9 @@ class KXHOST_API KxRxDynamicLinker : public KxRxObject {
     bool isApplicationLoaded(const wchar_t* name) const;
     bool isApplicationLocked(const wchar_t* name) const;
     bool isAppMDIAware(const wchar_t* name) const;
+    // The address of a symbol the loaded module file exports, or null (not loaded, registered
+    // through its entry function, or no such symbol).
+    void* getSymbolAddress(const wchar_t* name, const char* symbol) const;
     // Names of the loaded modules, in load order.
     std::vector<KxString> loadedApplications() const;
     // Unloads every loaded module, last loaded first (the shell does it at exit).

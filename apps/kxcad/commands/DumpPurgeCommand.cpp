@@ -1,14 +1,10 @@
 // DUMPPURGE: writes what the purge dialog shows for objects (size, usage, dependents), asked for as
 //   handles separated by commas:          1F,2A
 //   a kind and a name pattern:            LAYER Walls
-#include <dlfcn.h>
-
-#include <string>
-
 #include "KxCadCommands.h"
+#include "commands/ModuleFunctions.h"
 #include "commands/ObjectChooser.h"
 #include "ed/KxEdOutput.h"
-#include "rx/KxRxDynamicLinker.h"
 
 namespace {
 const KxCadObjectChoice kChoice = {
@@ -24,12 +20,7 @@ using DumpFn = void (*)(KxDbObjectId);
 
 // The module's dump, or null (after an error line) when the module is not loaded.
 DumpFn moduleDump() {
-    const std::string path = kxrxDynamicLinker()->moduleDir() + "/KxPurge.crx";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
-    void* fn = handle ? dlsym(handle, kDumpSymbol) : nullptr;
-    if (handle) dlclose(handle);  // drops only the reference taken here
-    if (!fn) kxedPrintError(L"kxcad: the purge module is not loaded or lacks the purge dump");
-    return reinterpret_cast<DumpFn>(fn);
+    return reinterpret_cast<DumpFn>(kxcadModuleFunction(kDumpSymbol, L"the purge dump"));
 }
 
 void dumpPurgeCommand() {

@@ -1,6 +1,5 @@
 #pragma once
-// Calls into the purge module that the shell makes by name: the module is loaded at run time and
-// never linked, so its functions are found in the loaded file.
+// The hard purge and the developer commands of the purge module, for the shell's commands.
 #include "db/KxDbObjectId.h"
 
 // Hard-purges `ids` through the module and lets it print its report. False (after an error line)

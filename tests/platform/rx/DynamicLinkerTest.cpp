@@ -42,6 +42,8 @@ TEST_F(DynamicLinkerTest, LoadsAndUnloadsTheModuleFile) {
         EXPECT_FALSE(linker->isApplicationLocked(name.c_str()));  // the module unlocked itself
         EXPECT_TRUE(linker->isAppMDIAware(name.c_str()));
         EXPECT_EQ(kxedCommandStack()->commandsOfGroup(L"OVERKILL").size(), 3u);
+        EXPECT_NE(linker->getSymbolAddress(name.c_str(), "kxrxEntryPoint"), nullptr);
+        EXPECT_EQ(linker->getSymbolAddress(name.c_str(), "noSuchSymbol"), nullptr);
         EXPECT_TRUE(linker->loadModule(name.c_str()));  // loaded already: nothing happens
         EXPECT_EQ(kxedCommandStack()->commandsOfGroup(L"OVERKILL").size(), 3u);
         ASSERT_TRUE(linker->unloadModule(name.c_str()));
@@ -49,6 +51,7 @@ TEST_F(DynamicLinkerTest, LoadsAndUnloadsTheModuleFile) {
         EXPECT_TRUE(kxedCommandStack()->commandsOfGroup(L"OVERKILL").empty());
     }
     EXPECT_FALSE(linker->unloadModule(name.c_str()));
+    EXPECT_EQ(linker->getSymbolAddress(name.c_str(), "kxrxEntryPoint"), nullptr);  // not loaded
 }
 
 // The module keeps its text tables for as long as it is mapped, so the language without tables is
