@@ -54,7 +54,7 @@ void COverkillEngine::start(const kx_name ss) {
     kxdbBeginDisplayBatch();
     collectSelection(ss);
     removeGenericDuplicates();
-    if (optimizePolylines) collectPolylineSegments(ss);
+    if (optimizePolylines) explodePolylines(ss, &m_polylinePositions);
     mergeOverlaps(lineRecords, lineGroups, false, false);
     meterStop();
     mergeOverlaps(arcRecords, arcGroups, true, false);
@@ -72,7 +72,10 @@ void COverkillEngine::start(const kx_name ss) {
 
 void COverkillEngine::stop() {
     freeRecords();
-    // Erased objects of one run all live in one database; reclaim them where they live.
+    // Erased objects of one run all live in one database; reclaim them where they live. In the
+    // order of their stubs, which is the order they were made in: the scan erased them in sorted,
+    // that is random, order, and visiting them so costs a cache miss each.
+    std::sort(erasedIds.begin(), erasedIds.end());
     KxDbObjectIdArray byDatabase;
     while (!erasedIds.isEmpty()) {
         KxDbDatabase* db = erasedIds[0].database();
@@ -93,6 +96,7 @@ void COverkillEngine::freeRecords() {
     lineGroups.clear();
     arcGroups.clear();
     polylines.clear();
+    m_polylinePositions.clear();
     m_pool.clear();
     m_properties.clear();
 }

@@ -77,6 +77,9 @@ class KXOVERKILL_API COverkillEngine {
 
   private:
     void collectEntity(KxDbObjectId id, bool combine);
+    // Explodes the polylines of the selection; with `positions` only those places of it (the
+    // polylines collectSelection found), so that the others are not looked at again.
+    void explodePolylines(const kx_name ss, const std::vector<int32_t>* positions);
     void loadProperties(OVERKILLRECORD& r);
     void scanRecord(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t j, bool arcs);
     bool absorb(OVERKILLRECORD& i, OVERKILLRECORD& j, bool joinable, bool sameExtent);
@@ -94,6 +97,7 @@ class KXOVERKILL_API COverkillEngine {
     OverkillRecordPool m_pool;
     OverkillPropertyTable m_properties;
     overkill::EntityKindCache m_kinds;
+    std::vector<int32_t> m_polylinePositions;  // places of the polylines in the selection
 };
 
 KXOVERKILL_API extern COverkillEngine gOverkillEngine;

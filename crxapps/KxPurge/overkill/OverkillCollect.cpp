@@ -20,10 +20,13 @@ void COverkillEngine::collectSelection(const kx_name ss) {
     meterLimit(static_cast<uint64_t>(length));
     meterStart(kCollectProgressText);
     bool combine = combinePartialOverlaps || combineEndToEnd;
+    m_polylinePositions.clear();
     for (int32_t i = 0; i < length; ++i) {
         meterAdvance();
         KxDbObjectId id;
         if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull()) continue;
+        if (m_kinds.kindOf(id.objectClass()) == overkill::EntityKind::Polyline)
+            m_polylinePositions.push_back(i);
         collectEntity(id, combine);
     }
     genericGroups.push_back({0, genericRecords.size()});
@@ -55,6 +58,7 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         const KxDbCircle* circle = static_cast<const KxDbCircle*>(ent.object());
         r = newRecord();
         overkill::setCircleKey(*r, circle->center(), circle->radius(), circle->normal(), step);
+        r->circle = 1;
         arcRecords.push_back(r);
         r->properties = propertiesOf(*ent.object());
     } else {
@@ -63,17 +67,22 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         r = newRecord();
         const KxGePoint3d& lo = ext.minPoint();
         const KxGePoint3d& hi = ext.maxPoint();
-        r->key[0] = roundToTolerance(lo.x, step);
-        r->key[1] = roundToTolerance(hi.y, step);
-        r->key[2] = roundToTolerance(lo.y, step);
-        r->key[3] = roundToTolerance(hi.x, step);
-        r->key[4] = roundToTolerance(lo.z, step);
-        r->key[5] = roundToTolerance(hi.z, step);
+        r->key[0] = overkill::snapToGrid(lo.x, step);
+        r->key[1] = overkill::snapToGrid(hi.y, step);
+        r->key[2] = overkill::snapToGrid(lo.y, step);
+        r->key[3] = overkill::snapToGrid(hi.x, step);
+        r->key[4] = overkill::snapToGrid(lo.z, step);
+        r->key[5] = overkill::snapToGrid(hi.z, step);
         r->key[6] = static_cast<double>(reinterpret_cast<uintptr_t>(ent->isA()));
         genericRecords.push_back(r);
     }
     r->id = id;
-    if (overkill::isAssociative(*ent.object())) {
+    // A line, arc or circle is no hatch: only its reactors can make it associative.
+    const bool curve = kind == overkill::EntityKind::Line || kind == overkill::EntityKind::Arc ||
+                       kind == overkill::EntityKind::Circle;
+    const bool associative =
+        curve ? overkill::hasPersistentReactors(*ent.object()) : overkill::isAssociative(*ent.object());
+    if (associative) {
         r->priority = DBL_MIN;
         if (maintainAssociativities) r->state = kMaintained;
     }

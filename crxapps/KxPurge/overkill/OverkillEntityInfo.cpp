@@ -9,9 +9,13 @@
 #include "db/KxDbPolyline.h"
 
 namespace overkill {
-bool isAssociative(const KxDbEntity& entity) {
+bool hasPersistentReactors(const KxDbEntity& entity) {
     const KxDbObjectExtra* extra = entity.extraIfAny();
-    if (extra && !extra->reactors.empty()) return true;
+    return extra && !extra->reactors.empty();
+}
+
+bool isAssociative(const KxDbEntity& entity) {
+    if (hasPersistentReactors(entity)) return true;
     const KxDbHatch* hatch = KxDbHatch::cast(&entity);
     return hatch && hatch->associative();
 }

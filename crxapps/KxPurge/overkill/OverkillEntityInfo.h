@@ -6,6 +6,8 @@ namespace overkill {
 // True when the entity has a persistent reactor or is an associative hatch: such entities survive
 // their duplicates, and with "maintain associativity" they are never erased.
 bool isAssociative(const KxDbEntity& entity);
+// The first half of that test, enough for an entity known not to be a hatch.
+bool hasPersistentReactors(const KxDbEntity& entity);
 }  // namespace overkill
 
 class KxDbObject;

@@ -14,6 +14,8 @@ void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERK
                         int lastKey);
 // Orders the records of every group by start, then end, then priority.
 void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups);
+// The same for one group (false when it lies outside the records).
+bool sortGroupByInterval(std::vector<OVERKILLRECORD*>& records, const OVERKILLGROUP& group);
 // Orders the records of every group by priority.
 void sortGroupsByPriority(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups);
 }  // namespace overkill

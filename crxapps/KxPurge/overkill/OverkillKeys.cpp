@@ -13,20 +13,20 @@ constexpr double kZeroLengthMark = 2.0;
 
 void setNormalKey(OVERKILLRECORD& r, const KxGeVector3d& normal) {
     KxGeVector3d n = normal.normal();
-    r.key[4] = roundToTolerance(n.x, kDirectionStep);
+    r.key[4] = overkill::snapToGrid(n.x, kDirectionStep);
     // Arcs seen from below run the other way round: keep them apart from those seen from above.
-    r.key[5] = roundToTolerance(n.y, kDirectionStep) + (n.z < 0 ? 4.0 : 0.0);
+    r.key[5] = overkill::snapToGrid(n.y, kDirectionStep) + (n.z < 0 ? 4.0 : 0.0);
 }
 }  // namespace
 
 void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, double step) {
     for (double& k : r.key) k = 0;
     if (s.isEqualTo(e)) {
-        r.key[0] = roundToTolerance(s.y, step);
-        r.key[3] = roundToTolerance(s.x, step);
-        r.key[4] = roundToTolerance(s.z, step);
+        r.key[0] = overkill::snapToGrid(s.y, step);
+        r.key[3] = overkill::snapToGrid(s.x, step);
+        r.key[4] = overkill::snapToGrid(s.z, step);
         r.key[5] = kZeroLengthMark;
-        double sx = roundToTolerance(s.x, step);
+        double sx = overkill::snapToGrid(s.x, step);
         r.start = std::min(0.0, sx);
         r.end = std::max(0.0, sx);
         r.reversed = 0;
@@ -58,14 +58,14 @@ void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, d
             e0 = e.z;
             break;
     }
-    r.key[0] = roundToTolerance(y0, step);
-    r.key[1] = roundToTolerance(d.x, kDirectionStep);
-    r.key[2] = roundToTolerance(d.y, kDirectionStep);
-    r.key[3] = roundToTolerance(x0, step);
-    r.key[4] = roundToTolerance(z0, step);
-    r.key[5] = axis == 2 ? 0.0 : roundToTolerance(d.z, kDirectionStep);
-    s0 = roundToTolerance(s0, step);
-    e0 = roundToTolerance(e0, step);
+    r.key[0] = overkill::snapToGrid(y0, step);
+    r.key[1] = overkill::snapToGrid(d.x, kDirectionStep);
+    r.key[2] = overkill::snapToGrid(d.y, kDirectionStep);
+    r.key[3] = overkill::snapToGrid(x0, step);
+    r.key[4] = overkill::snapToGrid(z0, step);
+    r.key[5] = axis == 2 ? 0.0 : overkill::snapToGrid(d.z, kDirectionStep);
+    s0 = overkill::snapToGrid(s0, step);
+    e0 = overkill::snapToGrid(e0, step);
     r.reversed = s0 > e0 ? 1 : 0;
     r.start = r.reversed ? e0 : s0;
     r.end = r.reversed ? s0 : e0;
@@ -74,14 +74,14 @@ void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, d
 void setArcKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, const KxGeVector3d& normal,
                double startAngle, double endAngle, double step) {
     for (double& k : r.key) k = 0;
-    r.key[0] = roundToTolerance(radius, step);
-    r.key[1] = roundToTolerance(center.x, step);
-    r.key[2] = roundToTolerance(center.y, step);
-    r.key[3] = roundToTolerance(center.z, step);
+    r.key[0] = overkill::snapToGrid(radius, step);
+    r.key[1] = overkill::snapToGrid(center.x, step);
+    r.key[2] = overkill::snapToGrid(center.y, step);
+    r.key[3] = overkill::snapToGrid(center.z, step);
     setNormalKey(r, normal);
     if (startAngle > endAngle) endAngle += kTwoPi;
-    r.start = roundToTolerance(startAngle, step);
-    r.end = roundToTolerance(endAngle, step);
+    r.start = overkill::snapToGrid(startAngle, step);
+    r.end = overkill::snapToGrid(endAngle, step);
     r.reversed = 0;
 }
 
@@ -89,6 +89,6 @@ void setCircleKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, c
                   double step) {
     setArcKey(r, center, radius, normal, 0, 0, step);
     r.start = 0;
-    r.end = roundToTolerance(kFourPi, step);
+    r.end = overkill::snapToGrid(kFourPi, step);
 }
 }  // namespace overkill

@@ -62,8 +62,7 @@ bool endAngleOf(const OVERKILLRECORD& J, double& angle) {
 
 bool isCircleRecord(const OVERKILLRECORD& r) {
     if (r.segment) return KxDbCircle::cast(r.segment) != nullptr;
-    KxRxClass* cls = r.id.objectClass();
-    return cls && cls->isDerivedFrom(KxDbCircle::desc());
+    return r.circle != 0;
 }
 
 // A circle on the carrier of `arc` with the properties of `propsFrom`, appended to block `owner`.
@@ -105,6 +104,7 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
         a->erase();
         erasedIds.append(I.id);
         I.id = circleId;
+        I.circle = 1;
         I.start = 0;
         I.end = circleEnd;
         return true;

@@ -22,8 +22,10 @@ void COverkillEngine::mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::
         meterLimit(groups.size() * (arcs ? 2 : 1));
         meterStart(text);
     }
-    overkill::sortGroupsByInterval(records, groups);
     for (const OVERKILLGROUP& g : groups) {
+        // Each group is ordered just before its scan, while its records are still in the cache.
+        // A scan changes no record outside its own group, so this orders as sorting all first.
+        overkill::sortGroupByInterval(records, g);
         meterAdvance();
         if (g.count < 2 || g.first + g.count > records.size()) continue;
         if (!secondPass) loadProperties(*records[g.first]);

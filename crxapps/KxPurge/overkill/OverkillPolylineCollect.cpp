@@ -104,6 +104,10 @@ void readVertices(const KxDbCurve& pl, std::vector<overkill::PolylineVertex>& ou
 }  // namespace
 
 void COverkillEngine::collectPolylineSegments(const kx_name ss) {
+    explodePolylines(ss, nullptr);
+}
+
+void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32_t>* positions) {
     int32_t length = 0;
     if (kxedSSLength(ss, &length) != RTNORM) return;
     meterLimit(static_cast<uint64_t>(length));
@@ -111,8 +115,13 @@ void COverkillEngine::collectPolylineSegments(const kx_name ss) {
     std::vector<KxDbEntity*> exploded;
     std::vector<overkill::PolylineVertex> vertices;
     const double step = effectiveTolerance;
+    size_t nextPosition = 0;
     for (int32_t i = 0; i < length; ++i) {
         meterAdvance();
+        if (positions) {
+            if (nextPosition == positions->size() || (*positions)[nextPosition] != i) continue;
+            ++nextPosition;
+        }
         KxDbObjectId id;
         if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull() || id.isErased()) continue;
         if (m_kinds.kindOf(id.objectClass()) != overkill::EntityKind::Polyline) continue;

@@ -23,6 +23,10 @@ enum : uint32_t {
 };
 
 double thicknessOf(const KxDbEntity& e) {
+    // The exact classes of nearly every record first: a cast walks the class tree.
+    const KxRxClass* cls = e.isA();
+    if (cls == KxDbLine::desc()) return static_cast<const KxDbLine&>(e).thickness();
+    if (cls == KxDbArc::desc()) return static_cast<const KxDbArc&>(e).thickness();
     if (auto* l = KxDbLine::cast(&e)) return l->thickness();
     if (auto* a = KxDbArc::cast(&e)) return a->thickness();
     if (auto* c = KxDbCircle::cast(&e)) return c->thickness();
@@ -126,8 +130,11 @@ OverkillPropertySet OverkillPropertyTable::read(const KxDbEntity& e, uint32_t ig
 
 uint32_t OverkillPropertyTable::indexOf(const OverkillPropertySet& set) {
     if (std::isnan(set.linetypeScale) || std::isnan(set.thickness)) return m_next++;
+    if (m_lastIndex != 0 && set == m_last) return m_lastIndex;
     auto [it, inserted] = m_index.try_emplace(set, m_next);
     if (inserted) ++m_next;
+    m_last = set;
+    m_lastIndex = it->second;
     return it->second;
 }
 

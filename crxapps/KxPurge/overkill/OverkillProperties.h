@@ -40,6 +40,7 @@ class OverkillPropertyTable {
         m_index.clear();
         m_next = 1;
         m_db = nullptr;
+        m_lastIndex = 0;
     }
 
     OverkillPropertySet read(const KxDbEntity& entity, uint32_t ignoreMask);
@@ -54,4 +55,7 @@ class OverkillPropertyTable {
     KxDbObjectId m_byLayerLinetype, m_byLayerMaterial;
     std::unordered_map<OverkillPropertySet, uint32_t, OverkillPropertySetHash> m_index;
     uint32_t m_next = 1;
+    // The set asked for last: entities drawn together mostly share their properties.
+    OverkillPropertySet m_last;
+    uint32_t m_lastIndex = 0;  // 0: none
 };

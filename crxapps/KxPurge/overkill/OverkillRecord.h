@@ -19,20 +19,23 @@ enum OverkillRecordState : int32_t {
     kMaintainedJoined = 7,  // as kJoinedExtended, for a record that was kMaintained
 };
 
-// One collected entity or exploded polyline segment.
-struct OVERKILLRECORD {
-    double key[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+// One collected entity or exploded polyline segment. The fields the overlap scan reads come first
+// and the record is aligned to a cache line, so that a scan over records in sorted (that is, random
+// memory) order touches one line per record; the keys, read in collection order, fill the second.
+struct alignas(64) OVERKILLRECORD {
     double start = 0;  // interval on the carrier: a coordinate (line) or an angle (arc)
     double end = 0;
-    double priority = DBL_MAX;  // lower survives among equal intervals
-    KxDbObjectId id;            // the entity; for a segment its polyline
+    double priority = DBL_MAX;     // lower survives among equal intervals
+    KxDbObjectId id;               // the entity; for a segment its polyline
+    KxDbCurve* segment = nullptr;  // owned in-memory segment; null for an entity of the drawing
     // The entity's comparable properties: an index into the engine's table of distinct property
     // sets (0 = not loaded yet). Equal indices mean equal properties, so a comparison is one test.
     uint32_t properties = 0;
     int32_t segmentIndex = 0;
     int32_t state = kUntouched;
     uint8_t reversed = 0;
-    KxDbCurve* segment = nullptr;  // owned in-memory segment; null for an entity of the drawing
+    uint8_t circle = 0;  // the entity (not a segment) is a circle; spares a look at its class
+    double key[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
     bool isGone() const {
         return state == kRemoved || state == kJoinedIntoLower || state == kJoinedIntoHigher;
