@@ -144,7 +144,7 @@ def add_proxy_entity(path):
     Path(path).write_text(text[:end] + proxy + text[end:])
 
 
-def test_proxies_have_no_explainer_but_can_be_inspected(kxcad, drawing):
+def test_proxies_have_no_explainer_but_show_dependents_and_dump(kxcad, drawing):
     add_proxy_entity(drawing)
     # The proxy list is named after the class the proxy stands in for.
     out = dialog(kxcad, drawing, "W", "PR", "KxTestShape", "D", "PR", "", "U", "PR", "")
