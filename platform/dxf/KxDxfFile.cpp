@@ -86,44 +86,66 @@ bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error)
     return true;
 }
 
-bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error) {
-    std::string data;
-    if (!kxdxfWriteString(db, data, error)) {
-        error = KxString::fromUtf8(path + ": " + error.toUtf8());
-        return false;
-    }
-    // Beside the target, so that the rename stays on one file system.
-    std::string tmp = path + ".kxtmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        error = KxString::fromUtf8(systemError("cannot create a file beside", path));
-        return false;
-    }
-    auto failWith = [&](const std::string& what) {
-        error = KxString::fromUtf8(systemError(what, path));
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
+namespace {
+// The temporary file beside the target that a save writes into; it is removed unless committed.
+class TempFileSink : public KxDxfSink {
+  public:
+    struct Failure {
+        std::string message;
     };
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failWith("cannot write");
+
+    explicit TempFileSink(const std::string& path) : m_path(path), m_tmp(path + ".kxtmp-XXXXXX") {
+        // Beside the target, so that the rename stays on one file system.
+        m_fd = ::mkstemp(m_tmp.data());
+        if (m_fd < 0) throw Failure{systemError("cannot create a file beside", path)};
+    }
+    ~TempFileSink() override {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_committed) ::unlink(m_tmp.c_str());
+    }
+    TempFileSink(const TempFileSink&) = delete;
+    TempFileSink& operator=(const TempFileSink&) = delete;
+
+    void put(std::string_view text) override {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(m_fd, text.data() + done, text.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Failure{systemError("cannot write", m_path)};
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0) return failWith("cannot write");
-    if (::close(fd) != 0) {
-        error = KxString::fromUtf8(systemError("cannot write", path));
-        ::unlink(tmp.c_str());
+
+    // On disk in full, then in the target's place.
+    void commit() {
+        ::fchmod(m_fd, 0644);
+        if (::fsync(m_fd) != 0) throw Failure{systemError("cannot write", m_path)};
+        int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) throw Failure{systemError("cannot write", m_path)};
+        if (::rename(m_tmp.c_str(), m_path.c_str()) != 0) throw Failure{systemError("cannot save", m_path)};
+        m_committed = true;
+    }
+
+  private:
+    std::string m_path, m_tmp;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+}  // namespace
+
+bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error) {
+    try {
+        TempFileSink file(path);
+        KxDxfWriter(db, file).write();
+        file.commit();
+    } catch (const TempFileSink::Failure& f) {
+        error = KxString::fromUtf8(f.message);
         return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = KxString::fromUtf8(systemError("cannot save", path));
-        ::unlink(tmp.c_str());
+    } catch (const std::bad_alloc&) {
+        error = KxString::fromUtf8(path + ": not enough memory to write the drawing");
         return false;
     }
     return true;

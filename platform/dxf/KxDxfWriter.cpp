@@ -28,6 +28,10 @@ bool isDictionaryType(std::string_view type) {
 const char* const kStandardOrder[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
 }  // namespace
 
+KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, KxDxfSink& sink) : KxDxfWriter(db, m_buffer) {
+    m_sink = &sink;
+}
+
 KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, std::string& out) : m_db(db), m_out(out) {
     m_info = kxdxfDrawingInfo(&db, false);
     if (!m_info) {
@@ -128,7 +132,14 @@ void KxDxfWriter::tag(const KxDbDxfTag& t, bool dictionary) {
 
 // ---- objects ----
 
+void KxDxfWriter::flushIfFull() {
+    if (!m_sink || m_out.size() < kChunk) return;
+    m_sink->put(m_out);
+    m_out.clear();
+}
+
 void KxDxfWriter::object(const KxDbObject* obj) {
+    flushIfFull();
     m_written.push_back(obj->objectId().stub());
     if (const KxDbRawTags* raw = kxdbRawTags(obj))
         rawObject(obj, raw);
@@ -370,7 +381,10 @@ void KxDxfWriter::entityWithOwned(const KxDbObject* obj) {
 // ---- sections ----
 
 void KxDxfWriter::write() {
-    m_out.reserve(m_out.size() + 160 * m_db.numObjects() + 65536);
+    if (m_sink)
+        m_out.reserve(kChunk + 65536);  // one chunk and the object that passes it
+    else
+        m_out.reserve(m_out.size() + 160 * m_db.numObjects() + 65536);
     std::vector<std::string> order = m_info->sectionOrder;
     auto has = [&](std::string_view n) {
         for (const std::string& s : order)
@@ -415,6 +429,10 @@ void KxDxfWriter::write() {
         }
     }
     rawText(0, "EOF");
+    if (m_sink) {
+        m_sink->put(m_out);
+        m_out.clear();
+    }
 }
 
 KxDbHandle KxDxfWriter::seed() const {

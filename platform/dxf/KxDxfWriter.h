@@ -1,6 +1,7 @@
 #pragma once
 // Writes a whole database as ASCII DXF of the version it was read in (R2018 for a new drawing).
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -10,10 +11,23 @@
 #include "dxf/KxDxfDrawingInfo.h"
 #include "dxf/KxDxfText.h"
 
+// Where a streaming writer's text goes, a piece at a time. A sink that cannot take it throws;
+// the writer stops there.
+class KxDxfSink {
+  public:
+    virtual ~KxDxfSink() = default;
+    virtual void put(std::string_view text) = 0;
+};
+
 class KxDxfWriter {
   public:
+    // The whole text appended to `out`.
     KxDxfWriter(const KxDbDatabase& db, std::string& out);
+    // The text handed to `sink` in pieces of about kChunk bytes, so a big drawing is never held whole.
+    KxDxfWriter(const KxDbDatabase& db, KxDxfSink& sink);
     void write();
+
+    static constexpr size_t kChunk = size_t(1) << 20;
 
   private:
     void header();
@@ -49,6 +63,7 @@ class KxDxfWriter {
     void tag(const KxDbDxfTag& t, bool dictionary = false);
 
     bool live(KxDbObjectId id) const;
+    void flushIfFull();
 
     // What is written for every object of a class, worked out once.
     struct ClassText {
@@ -61,6 +76,8 @@ class KxDxfWriter {
     bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const;
 
     const KxDbDatabase& m_db;
+    std::string m_buffer;  // the text not yet handed to m_sink
+    KxDxfSink* m_sink = nullptr;
     std::string& m_out;
     const KxDxfDrawingInfo* m_info;
     KxDxfDrawingInfo m_fresh;  // for a database that was not read from a file
