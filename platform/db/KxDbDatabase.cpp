@@ -17,10 +17,10 @@ KxDbDatabase::KxDbDatabase(bool buildDefaultDrawing, bool noDocument) {
 KxDbDatabase::~KxDbDatabase() {
     kxrxEvent()->fireDatabaseToBeDestroyed(this);
     for (KxDbDatabaseReactor* r : std::vector<KxDbDatabaseReactor*>(m_reactors)) r->goodbye(this);
-    for (KxDbStub& s : m_stubs) {
+    m_stubs.forEach([](KxDbStub& s) {
         delete s.object;
         s.object = nullptr;
-    }
+    });
 }
 
 KxDbStub* KxDbDatabase::stubFor(KxDbHandle h, bool create) {
@@ -123,8 +123,19 @@ void KxDbDatabase::notifyErased(const KxDbObject* obj, bool erased) {
 
 int KxDbDatabase::reclaimMemoryFromErasedObjects(const KxDbObjectIdArray& ids) {
     int n = 0;
-    for (const KxDbObjectId& id : ids) {
-        KxDbStub* s = id.stub();
+    // Each delete waits on a cache miss for the object and then for its allocator header: ask for
+    // the stubs and objects of the next ones ahead of time.
+    constexpr int kStubAhead = 16, kObjectAhead = 8;
+    const int count = ids.length();
+    for (int i = 0; i < count; ++i) {
+        if (i + kStubAhead < count) __builtin_prefetch(ids[i + kStubAhead].stub());
+        if (i + kObjectAhead < count) {
+            if (const KxDbStub* ahead = ids[i + kObjectAhead].stub(); ahead && ahead->object) {
+                __builtin_prefetch(ahead->object);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) - 16);
+            }
+        }
+        KxDbStub* s = ids[i].stub();
         if (!s || s->database != this || !s->object || !s->erased) continue;
         if (s->object->isReadEnabled()) continue;
         delete s->object;

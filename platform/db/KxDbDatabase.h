@@ -7,6 +7,7 @@
 #include "db/KxDbDatabaseReactor.h"
 #include "db/KxDbEntity.h"
 #include "db/KxDbObject.h"
+#include "db/KxDbStubPool.h"
 
 class KxDbSymbolTable;
 class KxDbBlockTable;
@@ -82,8 +83,9 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     // Every id the database has handed out, in creation order (erased ones included).
     template <typename F>
     void forEachId(F&& f) const {
-        for (const KxDbStub& s : m_stubs)
+        m_stubs.forEach([&](const KxDbStub& s) {
             if (s.object) f(KxDbObjectId(const_cast<KxDbStub*>(&s)));
+        });
     }
     size_t numObjects() const { return m_objectCount; }
 
@@ -276,7 +278,7 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
   private:
     KxDbStub* stubFor(KxDbHandle h, bool create);
 
-    std::deque<KxDbStub> m_stubs;  // stable addresses: ids point here
+    KxDbStubPool m_stubs;  // stable addresses: ids point here
     std::unordered_map<uint64_t, KxDbStub*> m_byHandle;
     uint64_t m_nextHandle = 1;
     size_t m_objectCount = 0;
