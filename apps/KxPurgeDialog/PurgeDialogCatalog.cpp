@@ -1,29 +1,52 @@
 #include "PurgeDialogCatalog.h"
 
+#include <algorithm>
+
 #include "PurgeDialogTextIds.h"
 #include "PurgeDialogTexts.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbHostApplicationServices.h"
 
 namespace {
+// The groups hold only unreferenced proxies: one that has any can be purged.
+bool isPurgeableProxyGroup(const KxDbProxyPurgeCategory& group) {
+    return !group.ids.isEmpty();
+}
+
 std::unique_ptr<KxDbPurgeCategory> makeCategory(PurgeDialogKind kind) {
     switch (kind) {
-        case PurgeDialogKind::kBlock: return std::make_unique<KxDbPurgeCategory_Block>();
-        case PurgeDialogKind::kDimensionStyle: return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
-        case PurgeDialogKind::kLayer: return std::make_unique<KxDbPurgeCategory_Layer>();
-        case PurgeDialogKind::kLineType: return std::make_unique<KxDbPurgeCategory_LineType>();
-        case PurgeDialogKind::kMaterial: return std::make_unique<KxDbPurgeCategory_Material>();
-        case PurgeDialogKind::kMLineStyle: return std::make_unique<KxDbPurgeCategory_MLineStyle>();
-        case PurgeDialogKind::kPlotStyle: return std::make_unique<KxDbPurgeCategory_PlotStyle>();
-        case PurgeDialogKind::kShape: return std::make_unique<KxDbPurgeCategory_Shape>();
-        case PurgeDialogKind::kTableStyle: return std::make_unique<KxDbPurgeCategory_TableStyle>();
-        case PurgeDialogKind::kTextStyle: return std::make_unique<KxDbPurgeCategory_TextStyle>();
-        case PurgeDialogKind::kVisualStyle: return std::make_unique<KxDbPurgeCategory_VisualStyle>();
-        case PurgeDialogKind::kMLeaderStyle: return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
-        case PurgeDialogKind::kGroup: return std::make_unique<KxDbPurgeCategory_Group>();
-        case PurgeDialogKind::kDetailViewStyle: return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
-        case PurgeDialogKind::kSectionViewStyle: return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
-        case PurgeDialogKind::kProxy: break;
+        case PurgeDialogKind::kBlock:
+            return std::make_unique<KxDbPurgeCategory_Block>();
+        case PurgeDialogKind::kDimensionStyle:
+            return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
+        case PurgeDialogKind::kLayer:
+            return std::make_unique<KxDbPurgeCategory_Layer>();
+        case PurgeDialogKind::kLineType:
+            return std::make_unique<KxDbPurgeCategory_LineType>();
+        case PurgeDialogKind::kMaterial:
+            return std::make_unique<KxDbPurgeCategory_Material>();
+        case PurgeDialogKind::kMLineStyle:
+            return std::make_unique<KxDbPurgeCategory_MLineStyle>();
+        case PurgeDialogKind::kPlotStyle:
+            return std::make_unique<KxDbPurgeCategory_PlotStyle>();
+        case PurgeDialogKind::kShape:
+            return std::make_unique<KxDbPurgeCategory_Shape>();
+        case PurgeDialogKind::kTableStyle:
+            return std::make_unique<KxDbPurgeCategory_TableStyle>();
+        case PurgeDialogKind::kTextStyle:
+            return std::make_unique<KxDbPurgeCategory_TextStyle>();
+        case PurgeDialogKind::kVisualStyle:
+            return std::make_unique<KxDbPurgeCategory_VisualStyle>();
+        case PurgeDialogKind::kMLeaderStyle:
+            return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
+        case PurgeDialogKind::kGroup:
+            return std::make_unique<KxDbPurgeCategory_Group>();
+        case PurgeDialogKind::kDetailViewStyle:
+            return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
+        case PurgeDialogKind::kSectionViewStyle:
+            return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
+        case PurgeDialogKind::kProxy:
+            break;
     }
     return nullptr;
 }
@@ -35,7 +58,8 @@ void PurgeDialogCatalog::invalidate() {
 
 void PurgeDialogCatalog::refresh() {
     KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
-    if (m_built && db == m_database && db && db->serial() == m_serial && db->changeCount() == m_changes) return;
+    if (m_built && db == m_database && db && db->serial() == m_serial && db->changeCount() == m_changes)
+        return;
     for (int k = 0; k < kPurgeDialogCategoryCount; ++k) {
         auto kind = static_cast<PurgeDialogKind>(k);
         m_categories[k] = makeCategory(kind);
@@ -69,7 +93,7 @@ std::vector<PurgeDialogItem> PurgeDialogCatalog::items(PurgeDialogKind kind) con
             item.index = static_cast<int>(i);
             item.name = m_proxies[i].name;
             item.ids = m_proxies[i].ids;
-            item.purgeable = !item.ids.isEmpty();  // the groups hold only unreferenced proxies
+            item.purgeable = isPurgeableProxyGroup(m_proxies[i]);
             out.push_back(std::move(item));
         }
         return out;
@@ -90,6 +114,27 @@ std::vector<PurgeDialogItem> PurgeDialogCatalog::items(PurgeDialogKind kind) con
         out.push_back(std::move(item));
     }
     return out;
+}
+
+int PurgeDialogCatalog::itemCount(PurgeDialogKind kind) const {
+    if (kind == PurgeDialogKind::kProxy) return static_cast<int>(m_proxies.size());
+    const KxDbPurgeCategory* cat = category(kind);
+    return cat ? static_cast<int>(cat->size()) : 0;
+}
+
+int PurgeDialogCatalog::purgeableCount(PurgeDialogKind kind) const {
+    if (kind == PurgeDialogKind::kProxy)
+        return static_cast<int>(std::count_if(m_proxies.begin(), m_proxies.end(), isPurgeableProxyGroup));
+    KxDbPurgeCategory* cat = category(kind);
+    // The count is -1 once a list is freed, and the lists here are never freed: 0 all the same.
+    return cat && cat->purgeableCount() > 0 ? cat->purgeableCount() : 0;
+}
+
+int PurgeDialogCatalog::totalPurgeableCount() const {
+    int total = 0;
+    for (int k = 0; k <= static_cast<int>(PurgeDialogKind::kProxy); ++k)
+        total += purgeableCount(static_cast<PurgeDialogKind>(k));
+    return total;
 }
 
 KxString PurgeDialogCatalog::displayName(PurgeDialogKind kind) {

@@ -35,9 +35,9 @@ inline constexpr int kPurgeDialogCategoryCount = 15;  // the named kinds, proxie
 // One item as the dialog shows and chooses it.
 struct PurgeDialogItem {
     PurgeDialogKind kind = PurgeDialogKind::kBlock;
-    int index = -1;          // its record in the category (the proxy group for proxies)
+    int index = -1;  // its record in the category (the proxy group for proxies)
     KxString name;
-    KxDbObjectIdArray ids;   // the item's object; every proxy entity of a proxy group
+    KxDbObjectIdArray ids;  // the item's object; every proxy entity of a proxy group
     bool purgeable = false;
     bool dependent = false;  // from an external reference
 };
@@ -55,6 +55,11 @@ class PurgeDialogCatalog {
     const std::vector<KxDbProxyPurgeCategory>& proxies() const { return m_proxies; }
     // The items of a kind in display order.
     std::vector<PurgeDialogItem> items(PurgeDialogKind kind) const;
+    // How many items of a kind, and how many of them can be purged.
+    int itemCount(PurgeDialogKind kind) const;
+    int purgeableCount(PurgeDialogKind kind) const;
+    // Purgeable items of every kind, proxies included.
+    int totalPurgeableCount() const;
     // The kind's name as the dialog shows it.
     static KxString displayName(PurgeDialogKind kind);
 

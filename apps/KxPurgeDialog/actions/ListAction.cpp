@@ -14,9 +14,7 @@ void runListAction(PurgeDialogCatalog& catalog) {
         dlgPrint(kDlgListEmpty, kindName.c_str());
         return;
     }
-    int purgeable = 0;
-    for (const PurgeDialogItem& item : items) purgeable += item.purgeable ? 1 : 0;
-    dlgPrint(kDlgListHeader, static_cast<int>(items.size()), kindName.c_str(), purgeable);
+    dlgPrint(kDlgListHeader, static_cast<int>(items.size()), kindName.c_str(), catalog.purgeableCount(kind));
     for (const PurgeDialogItem& item : items) {
         const wchar_t mark = item.purgeable ? L'*' : L' ';
         if (kind == PurgeDialogKind::kProxy)

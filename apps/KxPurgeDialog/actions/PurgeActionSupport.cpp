@@ -45,9 +45,5 @@ bool confirmPurgeAction(unsigned int promptId, int itemCount, bool defaultYes) {
 
 int countPurgeableItems(PurgeDialogCatalog& catalog) {
     catalog.refresh();
-    int count = 0;
-    for (int k = 0; k <= static_cast<int>(PurgeDialogKind::kProxy); ++k)
-        for (const PurgeDialogItem& item : catalog.items(static_cast<PurgeDialogKind>(k)))
-            count += item.purgeable ? 1 : 0;
-    return count;
+    return catalog.totalPurgeableCount();
 }

@@ -5,22 +5,18 @@
 
 void runSummaryAction(PurgeDialogCatalog& catalog) {
     catalog.refresh();
-    dlgPrint(kDlgSummaryHeader, dlgText(kDlgSummaryKindColumn).c_str(), dlgText(kDlgSummaryItemsColumn).c_str(),
-             dlgText(kDlgSummaryPurgeableColumn).c_str());
-    int items = 0, purgeable = 0;
+    dlgPrint(kDlgSummaryHeader, dlgText(kDlgSummaryKindColumn).c_str(),
+             dlgText(kDlgSummaryItemsColumn).c_str(), dlgText(kDlgSummaryPurgeableColumn).c_str());
+    int items = 0;
     for (int k = 0; k < kPurgeDialogCategoryCount; ++k) {
         const auto kind = static_cast<PurgeDialogKind>(k);
-        KxDbPurgeCategory* cat = catalog.category(kind);
-        const int size = cat ? static_cast<int>(cat->size()) : 0;
-        const int marked = cat && cat->purgeableCount() > 0 ? cat->purgeableCount() : 0;
-        dlgPrint(kDlgSummaryLine, PurgeDialogCatalog::displayName(kind).c_str(), size, marked);
-        items += size;
-        purgeable += marked;
+        dlgPrint(kDlgSummaryLine, PurgeDialogCatalog::displayName(kind).c_str(), catalog.itemCount(kind),
+                 catalog.purgeableCount(kind));
+        items += catalog.itemCount(kind);
     }
-    for (const KxDbProxyPurgeCategory& proxy : catalog.proxies()) {
+    for (const KxDbProxyPurgeCategory& proxy : catalog.proxies())
         dlgPrint(kDlgSummaryProxyLine, proxy.name.c_str(), static_cast<int>(proxy.ids.length()));
-        items += 1;
-        purgeable += proxy.ids.isEmpty() ? 0 : 1;
-    }
+    items += catalog.itemCount(PurgeDialogKind::kProxy);
+    const int purgeable = catalog.totalPurgeableCount();
     dlgPrint(kDlgSummaryTotal, dlgText(kDlgSummaryTotalLabel).c_str(), items, purgeable);
 }
