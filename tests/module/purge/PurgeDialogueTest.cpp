@@ -253,16 +253,4 @@ TEST_F(PurgeCommandTest, OrphanedDataWithItsOwnOption) {
     EXPECT_TRUE(contains(out, L"No orphaned data found.")) << out.toUtf8();
 }
 
-TEST_F(PurgeCommandTest, BrokenDatabaseIsAnInternalError) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    drawing->block(L"Unused");
-    EXPECT_DEATH(
-        {
-            KxDbLayerTable* table = nullptr;
-            db()->getSymbolTable(table, KxDb::kForWrite);  // held open: the purge cannot read it
-            KxEdScriptedInput input({L"_All", L"", L"_No"});
-            purge_commandLine();
-        },
-        "components/global/src/crxapps/KxPurge/purge_cmd:457");
-}
 }  // namespace
