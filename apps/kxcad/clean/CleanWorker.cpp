@@ -78,6 +78,12 @@ long long fileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// No write bit at all, or none for us: root may write anything, but should not here either.
+bool isReadOnly(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 bool copyFile(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
@@ -124,7 +130,7 @@ void clean(const KxCadCleanOptions& o, const PrivateFolder& folder, Outcome& out
         target = *o.workerOutput;
     if (!target.empty()) {
         // A read-only drawing is the owner's way of saying that it must not change.
-        if (o.inPlace && !o.dryRun && ::access(target.c_str(), W_OK) != 0)
+        if (o.inPlace && !o.dryRun && isReadOnly(target))
             return void(out.message = "the drawing is read-only; it was left as it was");
         if (o.inPlace && !o.dryRun && !copyFile(*o.workerInput, *o.workerInput + ".bak", error))
             return void(out.message = error);
