@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <memory>
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbObjectIdGraph.h"
+#include "db/KxDbPurgeFilterSession.h"
 #include "db/KxDbSymbolTable.h"
 #include "ed/KxEdInput.h"
 #include "ed/KxEdOutput.h"
@@ -116,11 +118,17 @@ void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
 }  // namespace
 
 bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
-                         int listingLimit, KxDbObjectIdArray& ids) {
+                         int listingLimit, KxDbObjectIdArray& ids, KxDbPurgeFilterSession* session) {
     int tableIndex = -1;
-    KxDbObjectIdArray none;
-    H::collectIdsForPurging(db, typeMask, none, pattern, ids, tableIndex);
-    if (ids.isEmpty()) {
+    bool found = false;
+    if (session) {
+        found = session->collectUnreferenced(ids, tableIndex);
+    } else {
+        KxDbObjectIdArray none;
+        H::collectIdsForPurging(db, typeMask, none, pattern, ids, tableIndex);
+        found = !ids.isEmpty();
+    }
+    if (!found) {
         if (tableIndex >= 0 && tableIndex < H::purgeTablesNumOfEntries()) {
             const H::purgeTableInfo& entry = H::purgeTables()[tableIndex];
             KxString label = getPurgeTypeLabel(entry.symType, entry.type, true);
@@ -128,10 +136,12 @@ bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t*
         }
         return false;
     }
-    if (verify)
-        db->purge(ids);
-    else
-        filterThroughGraph(db, ids);
+    if (!session) {  // a session's answer is filtered already
+        if (verify)
+            db->purge(ids);
+        else
+            filterThroughGraph(db, ids);
+    }
     if (ids.length() >= 2 && ids.length() <= listingLimit) sortPurgeCandidates(ids);
     return true;
 }
@@ -231,9 +241,12 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
 void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify, bool nested,
                     bool purgeOrphanData, int listingLimit, PurgeCounts& counts) {
     int passes = 0;
+    // Nested purge learns each pass's erasures instead of walking the drawing again.
+    std::unique_ptr<KxDbPurgeFilterSession> session;
+    if (nested) session = std::make_unique<KxDbPurgeFilterSession>(db, typeMask, pattern);
     for (;;) {
         KxDbObjectIdArray ids(0, 8);
-        if (!collectPurgeableIds(db, typeMask, pattern, verify, listingLimit, ids)) break;
+        if (!collectPurgeableIds(db, typeMask, pattern, verify, listingLimit, ids, session.get())) break;
         if (passes >= 1 && ids.isEmpty()) break;
         bool abort = false;
         ++passes;
