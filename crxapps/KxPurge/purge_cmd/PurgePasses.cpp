@@ -65,7 +65,9 @@ KxDbObjectId containerId(KxDbDatabase* db, const H::purgeTableInfo& entry) {
     }
     KxDbDictionary* dict = nullptr;
     Kxen::ErrorStatus es = (db->*entry.getDictionary)(dict, KxDb::kForRead);
-    if (isAbsent(es)) return KxDbObjectId();
+    // An entry of a kind the host does not know as a dictionary: the collection took nothing
+    // from it either.
+    if (isAbsent(es) || es == Kxen::eNotThatKindOfClass) return KxDbObjectId();
     checkOpened(kPurgeErrorOpenDictionary, es, dict);
     KxDbObjectId id = dict->objectId();
     purgeCheck(kPurgeErrorCloseDictionary, dict->close());

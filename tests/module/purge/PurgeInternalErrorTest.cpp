@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PurgeCommandFixture.h"
+#include "db/KxDbDictionary.h"
 #include "db/KxDbGroup.h"
 #include "db/KxDbSymbolTable.h"
 #include "purge_cmd/PurgeInternalError.h"
@@ -83,11 +84,19 @@ TEST_F(PurgeInternalErrorTest, TableHeldOpenElsewhereIsReportedAndUndone) {
     KX_EXPECT_NO_OPEN_OBJECTS(db());
 }
 
-// A drawing whose tables lack one (R12 has no dimension styles) is no broken invariant: the type
-// is skipped and the others are purged.
-TEST_F(PurgeInternalErrorTest, MissingTableIsSkipped) {
+// A drawing whose tables lack one (R12 has no dimension styles) or whose named-objects dictionary
+// holds something else under a dictionary's name is no broken invariant: the type is skipped and
+// the others are purged.
+TEST_F(PurgeInternalErrorTest, MissingTableOrDictionaryIsSkipped) {
     KxDbObjectId dimStyles = db()->tableId(KxDbNameTable::DimStyle);
     drawing->erase(dimStyles);
+    {
+        KxDbObjectPointer<KxDbDictionary> nod(db()->namedObjectsDictionaryId(), KxDb::kForWrite);
+        ASSERT_TRUE(nod);
+        nod->remove(KXDB_MLINESTYLE_DICTIONARY);
+        KxDbObjectId notADictionary;
+        ASSERT_EQ(nod->setAt(KXDB_MLINESTYLE_DICTIONARY, new KxDbXrecord, notADictionary), Kxen::eOk);
+    }
     run({L"_All", L"", L"_No"});
     EXPECT_TRUE(errors.empty()) << errors.toUtf8();
     for (KxDbObjectId id : {block, layer, group, zero}) EXPECT_TRUE(id.isErased());
