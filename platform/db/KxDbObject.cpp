@@ -4,6 +4,8 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
+#include "db/KxDbEntity.h"
+#include "db/KxDbReferenceWalk.h"
 
 KX_RX_DEFINE_MEMBERS(KxDbObject, KxRxObject, nullptr, nullptr)
 
@@ -214,9 +216,13 @@ void KxDbObject::getExtraReferences(KxDbReferenceList& refs) const {
             // The application name of an extended-data block is a hard pointer to its regapp.
             refs.push_back({t.asId(), t.code == 1001 ? kHardPointerRef : kSoftPointerRef});
         }
-        for (const KxDbKeptTag& k : m_extra->keptTags)
+        for (const KxDbKeptTag& k : m_extra->keptTags) {
             if (k.tag.isId() && !k.tag.asId().isNull())
                 refs.push_back({k.tag.asId(), refTypeOfCode(k.tag.code)});
+            else if (k.tag.isString())  // a layer named outside its subclass, say: still used
+                kxdb_refs::addNamedReference(this, "", isKindOf(KxDbEntity::desc()), k.tag.code,
+                                             k.tag.asString(), refs);
+        }
         for (const KxDbDxfTags& g : m_extra->keptAppGroups) collectTagRefs(g, refs);
     }
 }

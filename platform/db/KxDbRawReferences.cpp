@@ -5,6 +5,7 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbRawObject.h"
+#include "db/KxDbReferenceWalk.h"
 
 namespace {
 KxDbIdRefType refTypeOfPointerCode(int code) {
@@ -61,6 +62,14 @@ KxDbObjectId recordNamed(const KxDbDatabase* db, KxDbNameTable table, std::strin
     return id.isErased() ? KxDbObjectId() : id;
 }
 }  // namespace
+
+namespace kxdb_refs {
+void addNamedReference(const KxDbObject* obj, std::string_view type, bool isEntity, int code,
+                       std::string_view text, KxDbReferenceList& refs) {
+    KxDbObjectId named = recordNamed(obj->database(), nameTableOf(type, isEntity, code), text);
+    if (!named.isNull()) refs.push_back({named, kHardPointerRef});
+}
+}  // namespace kxdb_refs
 
 void KxDbRawTags::addTagReferences(const KxDbDatabase* db, KxDbReferenceList& refs) const {
     const std::string& type = dxfName();

@@ -45,3 +45,12 @@ def test_r12_space_blocks_are_never_purged(kxcad, tmp_path):
     assert len(doc.modelspace()) == 2
     assert "B" in doc.blocks and "INBLOCK" in layer_names(doc)
     assert "UNUSED" not in layer_names(doc)
+
+
+def test_layer_named_outside_its_subclass_is_kept(kxcad, tmp_path):
+    src = tmp_path / "dxflib.dxf"
+    fx.layer_after_subclass(src)
+    assert [e.dxf.layer for e in ezdxf.readfile(src).modelspace()] == ["CUTOUT"]
+    doc, r = purge_all(kxcad, src, tmp_path / "out.dxf")
+    assert "CUTOUT" in layer_names(doc), r.stdout
+    assert "UNUSED" not in layer_names(doc)
