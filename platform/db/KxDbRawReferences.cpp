@@ -8,15 +8,6 @@
 #include "db/KxDbReferenceWalk.h"
 
 namespace {
-KxDbIdRefType refTypeOfPointerCode(int code) {
-    if (code >= 340 && code <= 349) return kHardPointerRef;
-    if (code >= 350 && code <= 359) return kSoftOwnershipRef;
-    if (code >= 360 && code <= 369) return kHardOwnershipRef;
-    if (code >= 390 && code <= 399) return kHardPointerRef;
-    if (code == 480 || code == 481) return kHardPointerRef;
-    return kSoftPointerRef;
-}
-
 bool isOneOf(std::string_view type, std::initializer_list<std::string_view> types) {
     for (std::string_view t : types)
         if (type == t) return true;
@@ -84,7 +75,7 @@ void KxDbRawTags::addTagReferences(const KxDbDatabase* db, KxDbReferenceList& re
         if (kind == Kind::NameRef)
             refs.push_back({id, kHardPointerRef});
         else if (kind == Kind::Id)
-            refs.push_back({id, refTypeOfPointerCode(code)});
+            refs.push_back({id, kxdbRefTypeOfPointerCode(code)});
     });
 }
 
