@@ -41,13 +41,15 @@ std::vector<KxDbObjectId> buildNestedDrawing(PurgeDrawing& d, int depth) {
 }
 
 // Passes as they ran before the session: collect and filter the whole drawing every time.
-void passesWithoutSession(KxDbDatabase* db, PurgeCounts& counts) {
+void passesWithoutSession(KxDbDatabase* db, bool verify, PurgeCounts& counts) {
     for (int passes = 0;; ++passes) {
         KxDbObjectIdArray ids(0, 8);
-        if (!collectPurgeableIds(db, kPurgeAllTypesMask, nullptr, false, purgeListingLimit(), ids)) break;
+        if (!collectPurgeableIds(db, kPurgeAllTypesMask, nullptr, verify, purgeListingLimit(), ids)) break;
         if (passes >= 1 && ids.isEmpty()) break;
         bool abort = false;
-        if (!purgeCollectedIds(db, kPurgeAllTypesMask, false, ids, abort, purgeListingLimit(), counts)) break;
+        if (!purgeCollectedIds(db, kPurgeAllTypesMask, verify, ids, abort, purgeListingLimit(), counts) ||
+            abort)
+            break;
     }
 }
 
@@ -56,15 +58,20 @@ struct Outcome {
     std::vector<bool> erased;
 };
 
+// With `verify`, the first question is answered no (that item is asked again in the next pass)
+// and every later one yes.
 template <typename Passes>
-Outcome runOn(int depth, Passes&& passes) {
+Outcome runOn(int depth, bool verify, Passes&& passes) {
     PurgeDrawing d;
     std::vector<KxDbObjectId> ids = buildNestedDrawing(d, depth);
     PurgeCounts counts = makePurgeCounts();
     Outcome o;
     {
         KxEdOutputCapture capture;
-        passes(d.db.get(), counts);
+        std::vector<KxString> answers(200, L"_Yes");
+        answers[0] = L"_No";
+        KxEdScriptedInput input(std::move(answers));
+        passes(d.db.get(), verify, counts);
         o.text = capture.text();
     }
     for (KxDbObjectId id : ids) o.erased.push_back(id.isErased());
@@ -73,16 +80,18 @@ Outcome runOn(int depth, Passes&& passes) {
 }
 
 TEST(NestedPurgeSession, PassesPrintAndEraseWhatWalkingEveryPassDoes) {
-    for (int depth : {1, 2, 5}) {
-        SCOPED_TRACE(depth);
-        Outcome before = runOn(depth, passesWithoutSession);
-        Outcome now = runOn(depth, [](KxDbDatabase* db, PurgeCounts& counts) {
-            runPurgePasses(db, kPurgeAllTypesMask, nullptr, false, true, false, purgeListingLimit(), counts);
-        });
-        EXPECT_EQ(now.text, before.text) << now.text.toUtf8() << "\n----\n" << before.text.toUtf8();
-        EXPECT_EQ(now.erased, before.erased);
-        EXPECT_NE(now.text.find(L"Purging block \"Level0\"."), KxString::npos) << now.text.toUtf8();
-    }
+    for (bool verify : {false, true})
+        for (int depth : {1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(depth) + (verify ? " verified" : ""));
+            Outcome before = runOn(depth, verify, passesWithoutSession);
+            Outcome now = runOn(depth, verify, [](KxDbDatabase* db, bool verify, PurgeCounts& counts) {
+                runPurgePasses(db, kPurgeAllTypesMask, nullptr, verify, true, false, purgeListingLimit(),
+                               counts);
+            });
+            EXPECT_EQ(now.text, before.text) << now.text.toUtf8() << "\n----\n" << before.text.toUtf8();
+            EXPECT_EQ(now.erased, before.erased);
+            EXPECT_NE(now.text.find(L"\"Level0\""), KxString::npos) << now.text.toUtf8();
+        }
 }
 
 // The session answers as collection and filter would at each step, and walks the drawing only
