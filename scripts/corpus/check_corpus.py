@@ -16,6 +16,7 @@ import argparse
 import collections
 import concurrent.futures
 import json
+import logging
 import os
 import signal
 import subprocess
@@ -86,9 +87,14 @@ def check_file(path, kxcad, timeout):
     result = {"file": str(path), "failures": [], "read": None}
     original, how = drawing_content.read(path)
     result["read"] = how
-    if original is None:
-        return result
     fail = lambda check, cause, detail: result["failures"].append({"check": check, "cause": cause, "detail": detail})
+    if original is None:
+        # ezdxf cannot read it: kxcad may refuse it too, with a message, but must not crash or hang.
+        with tempfile.TemporaryDirectory(prefix="kxcorpus-") as tmp:
+            outcome, detail = run_kxcad(kxcad, path, [], Path(tmp) / "save.dxf", timeout, Path(tmp) / "settings")
+        if outcome in ("crashed", "timeout"):
+            fail("save", outcome, detail)
+        return result
     try:
         original_snapshot = drawing_content.snapshot(original, path)
     except Exception as exc:
@@ -133,7 +139,7 @@ def categories(result):
     """The table columns this file's result counts in."""
     cols = set()
     if result["read"] == "unreadable":
-        return {"not-ezdxf"}
+        cols.add("not-ezdxf")
     for f in result["failures"]:
         c = f["cause"]
         if c == "refused":
@@ -172,7 +178,7 @@ def load_sources(path):
 
 def one_line(result, folder):
     rel = os.path.relpath(result["file"], folder)
-    if result["read"] == "unreadable":
+    if result["read"] == "unreadable" and not result["failures"]:
         return "SKIP  %s: ezdxf cannot read it either" % rel
     if not result["failures"]:
         return "ok    %s" % rel
@@ -225,6 +231,7 @@ def drawings(folder):
 
 
 def main(argv=None):
+    logging.getLogger("ezdxf").setLevel(logging.ERROR)  # what ezdxf skips while reading is not news here
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("folder", help="folder of DXF drawings (searched recursively)")
     ap.add_argument("--kxcad", default=str(DEFAULT_KXCAD), help="the kxcad program (default: build/bin/kxcad)")
