@@ -143,3 +143,34 @@ def test_checker_finds_a_purge_that_took_real_geometry(tmp_path):
     msp.delete_entity(msp.query("TEXT").first)
     after, _ = _saved(purged, tmp_path / "b.dxf")
     assert [c for c, _ in drawing_usage.lost_entities(original, after, drawing_content.signature)] == ["entity lost by purge"]
+
+
+@pytest.mark.parametrize("script, outcome, detail", [
+    ("exit 1", "refused", "exit status 1"),
+    ("echo 'kxcad: in.dxf: line 3: bad' >&2; exit 1", "refused", "line 3: bad"),
+    ("kill -ABRT $$", "crashed", "signal 6"),
+    ("echo 'fatal error at x:1: eNullObjectId'; kill -ABRT $$", "crashed", "eNullObjectId"),
+    ("echo '==1==ERROR: AddressSanitizer: heap-use-after-free' >&2; exit 1", "crashed", "heap-use-after-free"),
+    ("exit 3", "aborted", "input ended"),
+    ("exit 0", "aborted", "no file saved"),
+    ("sleep 30", "timeout", "no result after 1 s"),
+])
+def test_checker_tells_refusals_crashes_and_hangs_apart(tmp_path, script, outcome, detail):
+    fake = tmp_path / "kxcad"
+    fake.write_text("#!/bin/sh\n%s\n" % script)
+    fake.chmod(0o755)
+    got, said = check_corpus.run_kxcad(fake, tmp_path / "in.dxf", [], tmp_path / "out.dxf", 1, tmp_path / "settings")
+    assert (got, detail in said) == (outcome, True), said
+
+
+@pytest.mark.parametrize("head, writer, version", [
+    (b"999\ndxfrw 0.6.3\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n", "libdxfrw", "R2007"),
+    (b"999\ndxflib 2.0.4.8\n0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n", "dxflib", "R2000"),
+    (b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n  9\n$LASTSAVEDBY\n  1\nezdxf\n", "ezdxf", "R2018"),
+    (b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  9\n$ACADMAINTVER\n 70\n 6\n", "DWG-based CAD (unattributed)", "R2010"),
+    (b"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", "unattributed (no header)", "R12 or older (no $ACADVER)"),
+    (b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION\x00\x02HEADER\x00\x09$ACADVER\x00\x01AC1009\x00", "unattributed (header)", "R12"),
+])
+def test_checker_names_the_writer_and_version(head, writer, version):
+    import drawing_writer
+    assert (drawing_writer.writer_of(head), drawing_writer.version_of(head)) == (writer, version)
