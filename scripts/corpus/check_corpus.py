@@ -5,7 +5,7 @@ For every drawing: open and save; -PURGE of everything with nested purge on; -OV
 everything. A file ezdxf reads (plainly or through its recover module) must open in kxcad; the
 saved copy must hold the same entities, table entries, blocks, objects and header variables;
 the purge must remove nothing still in use and no entity that is neither zero-length nor empty
-text; ezdxf's auditor must find no more errors in any result than in the original; no run may
+text; overkill must leave every named item alone; ezdxf's auditor must find no more errors in any result than in the original; no run may
 crash or outlast its timeout.
 
   check_corpus.py FOLDER [--kxcad PATH] [--jobs N] [--timeout S] [--json FILE] [--sources TSV]
@@ -22,6 +22,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -39,7 +40,7 @@ OVERKILL_INPUT = ["-OVERKILL", "ALL", "", ""]
 RUNS = (("save", []), ("purge", PURGE_INPUT), ("overkill", OVERKILL_INPUT))
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "terminate called",
                    "Segmentation fault", "Aborted")
-COLUMNS = ("files", "refused", "changed-by-save", "used-purged", "entities-lost", "audit-worse",
+COLUMNS = ("files", "refused", "changed-by-save", "used-purged", "entities-lost", "overkill-lost", "audit-worse",
            "aborted/crashed", "timeouts", "not-ezdxf", "checker-error")
 
 
@@ -105,7 +106,9 @@ def check_file(path, kxcad, timeout):
         docs = {}
         for name, inputs in RUNS:
             output = Path(tmp) / ("%s.dxf" % name)
+            started = time.monotonic()
             outcome, detail = run_kxcad(kxcad, path, inputs, output, timeout, Path(tmp) / ("settings-" + name))
+            result.setdefault("seconds", {})[name] = round(time.monotonic() - started, 2)
             if outcome != "ok":
                 fail(name, outcome, detail)
                 if outcome == "refused":
@@ -132,6 +135,9 @@ def check_file(path, kxcad, timeout):
             fail("purge", cause, detail)
         for cause, detail in drawing_usage.lost_entities(saved, docs["purge"], drawing_content.signature):
             fail("purge", cause, detail)
+    if saved is not None and "overkill" in docs:
+        for cause, detail in drawing_usage.lost_items(saved, docs["overkill"]):
+            fail("overkill", cause, detail)
     return result
 
 
@@ -156,6 +162,8 @@ def categories(result):
             cols.add("used-purged")
         elif c == "entity lost by purge":
             cols.add("entities-lost")
+        elif f["check"] == "overkill" and c.startswith("lost"):
+            cols.add("overkill-lost")
         elif c == "result unreadable":
             cols.add("aborted/crashed")
         elif f["check"] == "checker":
@@ -286,7 +294,9 @@ def main(argv=None):
     failed = [r for r in results if r["failures"]]
     with open(args.json, "w", encoding="utf-8") as f:
         json.dump({"folder": str(folder), "kxcad": str(args.kxcad), "files": len(results),
-                   "failed": sorted(failed, key=lambda r: r["file"])}, f, indent=1)
+                   "failed": sorted(failed, key=lambda r: r["file"]),
+                   "seconds": {os.path.relpath(r["file"], folder): r.get("seconds", {}) for r in sorted(results, key=lambda r: r["file"])}},
+                  f, indent=1)
     print("\n%d of %d files failed; failures in %s" % (len(failed), len(results), args.json))
     return 1 if failed else 0
 

@@ -282,3 +282,10 @@ def lost_entities(saved, purged, signature):
             elif not _zero_length(e) and not _empty_text(e):
                 problems.append(("entity lost by purge", "%s in layout %r removed by the purge" % (e.dxftype(), layout.name)))
     return problems
+
+
+def lost_items(saved, after):
+    """Named items of the saved drawing that a command which should not purge removed."""
+    before, now = present(saved), present(after)
+    return [("lost %s" % kind, "%s %r removed" % (kind, name))
+            for kind in KINDS for name in sorted(before[kind] - now[kind])]
