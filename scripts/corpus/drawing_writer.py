@@ -29,6 +29,9 @@ MARKER_WRITERS = [
     (r"IxMilia", "IxMilia.Dxf"),
     (r"(?i)\bteigha\b|Open Design Alliance", "ODA/Teigha"),
     (r"(?i)fusion ?360", "Fusion 360"),
+    # Inkscape's R14 export starts its header with exactly these three variables.
+    (r"\$ACADVER\s*\r?\n\s*1\s*\r?\n\s*AC1014\s*\r?\n\s*9\s*\r?\n\$HANDSEED\s*\r?\n\s*5\s*\r?\n\s*FFFF\s*\r?\n"
+     r"\s*9\s*\r?\n\$MEASUREMENT\s*\r?\n\s*70\s*\r?\n\s*\d+\s*\r?\n\s*0\s*\r?\nENDSEC", "Inkscape"),
 ]
 
 

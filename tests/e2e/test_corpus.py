@@ -40,6 +40,8 @@ DRAWINGS = {
     "skymakerolof-dxf-closedlwpolylinebug.dxf": "save moves the entities of blocks without owner handles into model space",
     "ezdxf-mtext_columns_R2018.dxf": "save drops the text of MTEXT with columns and resets $DIMSTYLE",
     "ezdxf-text_alignments.dxf": "save drops the alignment point (0,0,0) of aligned text and resets $DIMSTYLE",
+    "atles-cut_test2.dxf": "save loses the end point of lines whose coordinates come as 10, 11, 20, 21",
+    "atles-cut_test.dxf": "save adds a multiline style object the drawing did not have",
 }
 
 
@@ -168,6 +170,8 @@ def test_checker_tells_refusals_crashes_and_hangs_apart(tmp_path, script, outcom
     (b"999\ndxflib 2.0.4.8\n0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n", "dxflib", "R2000"),
     (b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n  9\n$LASTSAVEDBY\n  1\nezdxf\n", "ezdxf", "R2018"),
     (b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  9\n$ACADMAINTVER\n 70\n 6\n", "DWG-based CAD (unattributed)", "R2010"),
+    (b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1014\n  9\n$HANDSEED\n  5\nFFFF\n  9\n$MEASUREMENT\n 70\n     1\n  0\nENDSEC\n",
+     "Inkscape", "R14"),
     (b"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", "unattributed (no header)", "R12 or older (no $ACADVER)"),
     (b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION\x00\x02HEADER\x00\x09$ACADVER\x00\x01AC1009\x00", "unattributed (header)", "R12"),
 ])
