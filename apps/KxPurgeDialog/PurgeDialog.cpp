@@ -14,9 +14,15 @@ struct Action {
     void (*run)(PurgeDialogCatalog&);
 };
 constexpr Action kActions[] = {
-    {L"Summary", &runSummaryAction},       {L"List", &runListAction},       {L"Why", &runWhyAction},
-    {L"Dependents", &runDependentsAction}, {L"Preview", &runPreviewAction}, {L"Purge", &runPurgeAction},
-    {L"Hardpurge", &runHardPurgeAction},   {L"Navigate", &runNavigateAction}, {L"Select", &runSelectAction},
+    {L"Summary", &runSummaryAction},
+    {L"List", &runListAction},
+    {L"Why", &runWhyAction},
+    {L"Dependents", &runDependentsAction},
+    {L"Preview", &runPreviewAction},
+    {L"Purge", &runPurgeAction},
+    {L"Hardpurge", &runHardPurgeAction},
+    {L"Navigate", &runNavigateAction},
+    {L"Select", &runSelectAction},
     {L"Dump", &runDumpAction},
 };
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PurgeDialogTexts.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbHostApplicationServices.h"
+#include "frame/KxPurgeKinds.h"
 
 namespace {
 // The groups hold only unreferenced proxies: one that has any can be purged.
@@ -13,43 +14,6 @@ bool isPurgeableProxyGroup(const KxDbProxyPurgeCategory& group) {
     return !group.ids.isEmpty();
 }
 
-std::unique_ptr<KxDbPurgeCategory> makeCategory(PurgeDialogKind kind) {
-    switch (kind) {
-        case PurgeDialogKind::kBlock:
-            return std::make_unique<KxDbPurgeCategory_Block>();
-        case PurgeDialogKind::kDimensionStyle:
-            return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
-        case PurgeDialogKind::kLayer:
-            return std::make_unique<KxDbPurgeCategory_Layer>();
-        case PurgeDialogKind::kLineType:
-            return std::make_unique<KxDbPurgeCategory_LineType>();
-        case PurgeDialogKind::kMaterial:
-            return std::make_unique<KxDbPurgeCategory_Material>();
-        case PurgeDialogKind::kMLineStyle:
-            return std::make_unique<KxDbPurgeCategory_MLineStyle>();
-        case PurgeDialogKind::kPlotStyle:
-            return std::make_unique<KxDbPurgeCategory_PlotStyle>();
-        case PurgeDialogKind::kShape:
-            return std::make_unique<KxDbPurgeCategory_Shape>();
-        case PurgeDialogKind::kTableStyle:
-            return std::make_unique<KxDbPurgeCategory_TableStyle>();
-        case PurgeDialogKind::kTextStyle:
-            return std::make_unique<KxDbPurgeCategory_TextStyle>();
-        case PurgeDialogKind::kVisualStyle:
-            return std::make_unique<KxDbPurgeCategory_VisualStyle>();
-        case PurgeDialogKind::kMLeaderStyle:
-            return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
-        case PurgeDialogKind::kGroup:
-            return std::make_unique<KxDbPurgeCategory_Group>();
-        case PurgeDialogKind::kDetailViewStyle:
-            return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
-        case PurgeDialogKind::kSectionViewStyle:
-            return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
-        case PurgeDialogKind::kProxy:
-            break;
-    }
-    return nullptr;
-}
 }  // namespace
 
 void PurgeDialogCatalog::invalidate() {
@@ -62,7 +26,7 @@ void PurgeDialogCatalog::refresh() {
         return;
     for (int k = 0; k < kPurgeDialogCategoryCount; ++k) {
         auto kind = static_cast<PurgeDialogKind>(k);
-        m_categories[k] = makeCategory(kind);
+        m_categories[k] = kxPurgeKinds()[k].makeCategory();
         m_categories[k]->setDisplayName(displayName(kind));
         if (db) {
             m_categories[k]->retrieve();

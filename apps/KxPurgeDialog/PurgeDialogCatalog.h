@@ -1,5 +1,5 @@
 #pragma once
-// The lists the dialog shows: the fifteen kinds of named objects and the proxy groups of the
+// The lists the dialog shows: the listed kinds of named objects and the proxy groups of the
 // working drawing, built fresh whenever the drawing has changed since they were last built.
 #include <array>
 #include <cstdint>
@@ -8,29 +8,17 @@
 
 #include "catalog/KxDbPurgeCategory.h"
 #include "catalog/KxPurgeObjInfo.h"
+#include "frame/KxPurgeKinds.h"
 
 class KxDbDatabase;
 
-// The kinds in the order the purge module creates its categories; proxies come last.
+// A kind of the dialog: a listed kind of the purge module by its index in the module's table of
+// kinds (blocks first), then proxies.
 enum class PurgeDialogKind : int {
-    kBlock,
-    kDimensionStyle,
-    kLayer,
-    kLineType,
-    kMaterial,
-    kMLineStyle,
-    kPlotStyle,
-    kShape,
-    kTableStyle,
-    kTextStyle,
-    kVisualStyle,
-    kMLeaderStyle,
-    kGroup,
-    kDetailViewStyle,
-    kSectionViewStyle,
-    kProxy,
+    kBlock = 0,
+    kProxy = kPurgeListedKindCount,
 };
-inline constexpr int kPurgeDialogCategoryCount = 15;  // the named kinds, proxies not counted
+inline constexpr int kPurgeDialogCategoryCount = kPurgeListedKindCount;  // proxies not counted
 
 // One item as the dialog shows and chooses it.
 struct PurgeDialogItem {

@@ -8,13 +8,28 @@
 #include "ed/KxEdKeywords.h"
 
 namespace {
-// The kinds' global keywords, in the order of PurgeDialogKind.
-constexpr const wchar_t* kKindKeywords[] = {
-    L"Blocks",     L"Dimstyles",   L"Layers",           L"Ltypes",          L"Materials",
-    L"Mlinestyles", L"Plotstyles", L"Shapes",           L"Tablestyles",     L"Textstyles",
-    L"Visualstyles", L"Multileaderstyles", L"Groups",   L"Detailviewstyles", L"Sectionviewstyles",
-    L"Proxies",
-};
+// The kind a global keyword names: the global keywords of the kind prompt (after its "_") are in
+// the order of PurgeDialogKind.
+bool kindOfGlobalKeyword(const KxString& keyword, PurgeDialogKind& kind) {
+    const KxString keywords = dlgText(kDlgKindKeywords);
+    const size_t globals = keywords.find(L'_');
+    if (globals == KxString::npos) return false;
+    int index = 0;
+    size_t pos = globals + 1;
+    while (pos < keywords.size()) {
+        const size_t start = keywords.find_first_not_of(L' ', pos);
+        if (start == KxString::npos) break;
+        size_t end = keywords.find(L' ', start);
+        if (end == KxString::npos) end = keywords.size();
+        if (kxutEqualNoCase(keyword, KxString(keywords.substr(start, end - start)))) {
+            kind = static_cast<PurgeDialogKind>(index);
+            return true;
+        }
+        ++index;
+        pos = end;
+    }
+    return false;
+}
 
 bool askPattern(unsigned int promptId, KxString& pattern) {
     KxString answer;
@@ -32,13 +47,7 @@ bool askPurgeDialogKind(PurgeDialogKind& kind) {
     kxedInitGet(0, dlgText(kDlgKindKeywords).c_str());
     KxString answer;
     if (kxedGetKword(dlgText(kDlgKindPrompt).c_str(), answer) != RTNORM) return false;
-    for (size_t i = 0; i < std::size(kKindKeywords); ++i) {
-        if (kxutEqualNoCase(answer, kKindKeywords[i])) {
-            kind = static_cast<PurgeDialogKind>(i);
-            return true;
-        }
-    }
-    return false;
+    return kindOfGlobalKeyword(answer, kind);
 }
 
 std::vector<PurgeDialogItem> matchPurgeDialogItems(const PurgeDialogCatalog& catalog, PurgeDialogKind kind,

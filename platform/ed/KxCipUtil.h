@@ -58,9 +58,33 @@ KXHOST_API KxCipUtil* kxcipUtil();
 
 // The activity-history record of a purge: twenty 32-bit counts in this order, the last one the total.
 struct KXHOST_API KxEdPurgeActivity {
-    static constexpr int kCount = 20;
+    // The counts by their place in the record.
+    enum Count : int {
+        kBlocks,
+        kDetailViewStyles,
+        kDimStyles,
+        kGroups,
+        kLayers,
+        kLineTypes,
+        kMaterials,
+        kMultiLeaderStyles,
+        kPlotStyles,
+        kShapes,
+        kTextStyles,
+        kMlineStyles,
+        kSectionViewStyles,
+        kTableStyles,
+        kVisualStyles,
+        kRegApps,
+        kZeroLengthGeometry,
+        kEmptyText,
+        kOrphanedData,
+        kTotal,
+        kCount
+    };
     int32_t counts[kCount] = {};
-    // The names of the counts, in order ("APurgeBlocksCount", ..., "Total").
+    // The names of the counts, in order ("APurgeBlocksCount", ..., "Total"): the keys of the usage
+    // record of a purge as well.
     static const wchar_t* const* countNames();
 };
 static_assert(sizeof(KxEdPurgeActivity) == 80, "the purge activity record is twenty 32-bit counts");

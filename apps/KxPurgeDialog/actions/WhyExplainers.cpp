@@ -1,41 +1,9 @@
 #include "WhyExplainers.h"
 
-#include "explain/KxNonPurgeExplainers.h"
+#include "frame/KxPurgeKinds.h"
 
 std::unique_ptr<IKxNonPurgeExplainer> makeWhyExplainer(PurgeDialogKind kind) {
-    switch (kind) {
-        case PurgeDialogKind::kBlock:
-            return std::make_unique<KxNonPurgeExplainer_Block>();
-        case PurgeDialogKind::kDimensionStyle:
-            return std::make_unique<KxNonPurgeExplainer_DimensionStyle>();
-        case PurgeDialogKind::kLayer:
-            return std::make_unique<KxNonPurgeExplainer_Layer>();
-        case PurgeDialogKind::kLineType:
-            return std::make_unique<KxNonPurgeExplainer_LineType>();
-        case PurgeDialogKind::kMaterial:
-            return std::make_unique<KxNonPurgeExplainer_Material>();
-        case PurgeDialogKind::kMLineStyle:
-            return std::make_unique<KxNonPurgeExplainer_MLineStyle>();
-        case PurgeDialogKind::kPlotStyle:
-            return std::make_unique<KxNonPurgeExplainer_PlotStyle>();
-        case PurgeDialogKind::kShape:
-            return std::make_unique<KxNonPurgeExplainer_Shape>();
-        case PurgeDialogKind::kTableStyle:
-            return std::make_unique<KxNonPurgeExplainer_TableStyle>();
-        case PurgeDialogKind::kTextStyle:
-            return std::make_unique<KxNonPurgeExplainer_TextStyle>();
-        case PurgeDialogKind::kVisualStyle:
-            return std::make_unique<KxNonPurgeExplainer_VisualStyle>();
-        case PurgeDialogKind::kMLeaderStyle:
-            return std::make_unique<KxNonPurgeExplainer_MLeaderStyle>();
-        case PurgeDialogKind::kGroup:
-            return std::make_unique<KxNonPurgeExplainer_Group>();
-        case PurgeDialogKind::kDetailViewStyle:
-            return std::make_unique<KxNonPurgeExplainer_DetailViewStyle>();
-        case PurgeDialogKind::kSectionViewStyle:
-            return std::make_unique<KxNonPurgeExplainer_SectionViewStyle>();
-        case PurgeDialogKind::kProxy:
-            break;
-    }
-    return nullptr;
+    const int k = static_cast<int>(kind);
+    if (k < 0 || k >= kPurgeListedKindCount) return nullptr;
+    return kxPurgeKinds()[static_cast<size_t>(k)].makeExplainer();
 }

@@ -9,6 +9,7 @@
 #include "db/KxDbProxy.h"
 #include "db/KxDbRelationGraph.h"
 #include "db/catalog/KxDbCatalogServices.h"
+#include "frame/KxPurgeKinds.h"
 
 // ---- KxDbProxyPurgeCategory ----
 
@@ -90,21 +91,8 @@ bool getProxyPurgeCategories(std::vector<KxDbProxyPurgeCategory>& out) {
 
 bool getArrPurgeObjects(std::vector<KxPurgeObjInfo*>& out) {
     std::vector<std::unique_ptr<KxDbPurgeCategory>> categories;
-    categories.push_back(std::make_unique<KxDbPurgeCategory_Block>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_DimensionStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_Layer>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_LineType>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_Material>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_MLineStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_PlotStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_Shape>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_TableStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_TextStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_VisualStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_MLeaderStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_Group>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_DetailViewStyle>());
-    categories.push_back(std::make_unique<KxDbPurgeCategory_SectionViewStyle>());
+    for (const KxPurgeKind& kind : kxPurgeKinds())
+        if (kind.listed()) categories.push_back(kind.makeCategory());
     kxpurge::fillLocalizedReservedNames();
     for (auto& category : categories) {
         category->retrieve();

@@ -32,12 +32,12 @@ void runSpecialPurges(KxDbDatabase* db, const PurgeOptions& options, PurgeCounts
             regenall();
             printPurgedCount(n, 62400);
         }
-        counts[PURGE_COUNT_ZERO_LENGTH] = n;
+        counts[purgeCountKey(KxEdPurgeActivity::kZeroLengthGeometry)] = n;
     }
     if (options.purgeEmptyText) {
         int n = db->eraseEmptyObjects(2);
         if (n > 0) printPurgedCount(n, 62402);
-        counts[PURGE_COUNT_EMPTY_TEXT] = n;
+        counts[purgeCountKey(KxEdPurgeActivity::kEmptyText)] = n;
     }
     if (options.purgeOrphanData) {
         int n = kxedPurgeOrphanDgnData(db);
@@ -47,6 +47,6 @@ void runSpecialPurges(KxDbDatabase* db, const PurgeOptions& options, PurgeCounts
         if (m > 0) message += loadKxPurgeResourceString(6128);
         if (n == 0 && m <= 0) message = loadKxPurgeResourceString(62411);
         displayString(message);
-        counts[PURGE_COUNT_ORPHANED_DATA] = n;
+        counts[purgeCountKey(KxEdPurgeActivity::kOrphanedData)] = n;
     }
 }

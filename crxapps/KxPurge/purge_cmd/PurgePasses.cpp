@@ -258,7 +258,7 @@ void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* patt
             if (n != 0) {
                 KxString message = loadKxPurgeResourceString(62410);
                 kxedDisplayString(message.c_str(), static_cast<int>(message.size()));
-                counts[PURGE_COUNT_ORPHANED_DATA] += n;
+                counts[purgeCountKey(KxEdPurgeActivity::kOrphanedData)] += n;
                 purged = true;
             }
         }

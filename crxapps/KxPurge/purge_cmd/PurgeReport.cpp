@@ -3,42 +3,13 @@
 #include "ed/KxCipUtil.h"
 #include "rx/KxRxVariablesDictionary.h"
 
-namespace {
-struct DataField {
-    const wchar_t* key;
-    int32_t KxPurgeData::*field;
-};
-
-const DataField kFields[] = {
-    {L"APurgeBlocksCount", &KxPurgeData::blocks},
-    {L"APurgeDetailviewStylesCount", &KxPurgeData::detailViewStyles},
-    {L"APurgeDimStylesCount", &KxPurgeData::dimStyles},
-    {L"APurgeGroupsCount", &KxPurgeData::groups},
-    {L"APurgeLayersCount", &KxPurgeData::layers},
-    {L"APurgeLineTypesCount", &KxPurgeData::lineTypes},
-    {L"APurgeMaterialsCount", &KxPurgeData::materials},
-    {L"APurgeMultiLeaderStylesCount", &KxPurgeData::multiLeaderStyles},
-    {L"APurgePlotStylesCount", &KxPurgeData::plotStyles},
-    {L"APurgeShapesCount", &KxPurgeData::shapes},
-    {L"APurgeTextStylesCount", &KxPurgeData::textStyles},
-    {L"APurgeMlineStylesCount", &KxPurgeData::mlineStyles},
-    {L"APurgeSectionviewStylesCount", &KxPurgeData::sectionViewStyles},
-    {L"APurgeTableStylesCount", &KxPurgeData::tableStyles},
-    {L"APurgeVisualStylesCount", &KxPurgeData::visualStyles},
-    {L"APurgeRegappsCount", &KxPurgeData::regApps},
-    {PURGE_COUNT_ZERO_LENGTH, &KxPurgeData::zeroLengthGeometry},
-    {PURGE_COUNT_EMPTY_TEXT, &KxPurgeData::emptyText},
-    {PURGE_COUNT_ORPHANED_DATA, &KxPurgeData::orphanedData},
-};
-}  // namespace
-
 KxPurgeData makePurgeData(const PurgeCounts& counts) {
     KxPurgeData data;
-    for (const auto& [key, count] : counts) {
-        for (const DataField& f : kFields)
-            if (key == f.key) data.*f.field = count;
-        data.total += count;
+    for (int c = 0; c < KxEdPurgeActivity::kTotal; ++c) {
+        const auto found = counts.find(purgeCountKey(static_cast<KxEdPurgeActivity::Count>(c)));
+        if (found != counts.end()) data.counts[c] = found->second;
     }
+    for (const auto& entry : counts) data.counts[KxEdPurgeActivity::kTotal] += entry.second;
     return data;
 }
 
@@ -70,5 +41,5 @@ void reportPurgeResults(KxDbDatabase* db, const PurgeCounts& counts) {
     }
     if (KxRxVariablesDictionary::getInt16(L"ORDALISSUPPORT", 0) == 0) return;
     KxPurgeData data = makePurgeData(counts);
-    if (data.total >= 1) kxedOrdalisPurgedNotification(db, data);
+    if (data.counts[KxEdPurgeActivity::kTotal] >= 1) kxedOrdalisPurgedNotification(db, data);
 }

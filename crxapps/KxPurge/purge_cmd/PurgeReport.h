@@ -3,34 +3,13 @@
 // activity notification of what was purged.
 #include <cstdint>
 
+#include "ed/KxCipUtil.h"
 #include "purge_cmd/PurgeTypes.h"
 
 class KxDbDatabase;
 
-// The activity record: the 19 counts in this order, then their total.
-struct KxPurgeData {
-    int32_t blocks = 0;
-    int32_t detailViewStyles = 0;
-    int32_t dimStyles = 0;
-    int32_t groups = 0;
-    int32_t layers = 0;
-    int32_t lineTypes = 0;
-    int32_t materials = 0;
-    int32_t multiLeaderStyles = 0;
-    int32_t plotStyles = 0;
-    int32_t shapes = 0;
-    int32_t textStyles = 0;
-    int32_t mlineStyles = 0;
-    int32_t sectionViewStyles = 0;
-    int32_t tableStyles = 0;
-    int32_t visualStyles = 0;
-    int32_t regApps = 0;
-    int32_t zeroLengthGeometry = 0;
-    int32_t emptyText = 0;
-    int32_t orphanedData = 0;
-    int32_t total = 0;
-};
-static_assert(sizeof(KxPurgeData) == 80, "twenty 32-bit counts");
+// The activity record: the 19 counts in the host's order, then their total.
+using KxPurgeData = KxEdPurgeActivity;
 
 // The record of the counts, with the total.
 KxPurgeData makePurgeData(const PurgeCounts& counts);

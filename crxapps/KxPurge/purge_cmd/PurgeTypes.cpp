@@ -1,40 +1,9 @@
 #include "purge_cmd/PurgeTypes.h"
 
+#include "frame/KxPurgeKinds.h"
 #include "frame/KxPurgeResources.h"
 
 namespace {
-struct TypeRow {
-    unsigned int bit;
-    const wchar_t* countKey;
-    unsigned int plural;  // 0: the host's table name
-    unsigned int singular;
-};
-
-const TypeRow kTypes[] = {
-    {0x1, L"APurgeBlocksCount", 0, 0},
-    {0x2, L"APurgeLayersCount", 0, 0},
-    {0x4, L"APurgeLineTypesCount", 0, 0},
-    {0x8, L"APurgeTextStylesCount", 0, 0},
-    {0x10, L"APurgeShapesCount", 62384, 62374},
-    {0x20, L"APurgeDimStylesCount", 0, 0},
-    {0x40, L"APurgeMlineStylesCount", 62385, 62375},
-    {0x80, L"APurgePlotStylesCount", 62391, 62390},
-    {0x100, L"APurgeTableStylesCount", 62393, 62392},
-    {0x200, L"APurgeRegappsCount", 0, 0},
-    {0x400, L"APurgeMaterialsCount", 62395, 62394},
-    {0x800, L"APurgeVisualStylesCount", 62397, 62396},
-    {0x1000, L"APurgeMultiLeaderStylesCount", 62399, 62398},
-    {0x10000, L"APurgeGroupsCount", 62405, 62404},
-    {0x20000, L"APurgeDetailviewStylesCount", 62407, 62406},
-    {0x40000, L"APurgeSectionviewStylesCount", 62409, 62408},
-};
-
-const TypeRow* findType(unsigned int bit) {
-    for (const TypeRow& row : kTypes)
-        if (row.bit == bit) return &row;
-    return nullptr;
-}
-
 // The options of the main prompt in keyword order (index 1 first).
 struct OptionRow {
     unsigned int mask;
@@ -69,21 +38,20 @@ constexpr int kNumOptions = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[
 
 PurgeCounts makePurgeCounts() {
     PurgeCounts counts;
-    for (const TypeRow& row : kTypes) counts[row.countKey] = 0;
-    counts[PURGE_COUNT_ZERO_LENGTH] = 0;
-    counts[PURGE_COUNT_EMPTY_TEXT] = 0;
-    counts[PURGE_COUNT_ORPHANED_DATA] = 0;
+    for (int c = 0; c < KxEdPurgeActivity::kTotal; ++c)
+        counts[purgeCountKey(static_cast<KxEdPurgeActivity::Count>(c))] = 0;
     return counts;
 }
 
 KxString getPurgeCountKey(unsigned int purgeableType) {
-    const TypeRow* row = findType(purgeableType);
-    return row ? KxString(row->countKey) : KxString();
+    const KxPurgeKind* kind = kxPurgeKindOfType(purgeableType);
+    return kind ? KxString(kind->countKey()) : KxString();
 }
 
 KxString getPurgeTypeLabel(SymUtil::symEnumType symType, unsigned int purgeableType, bool plural) {
-    const TypeRow* row = findType(purgeableType);
-    if (row && row->plural) return loadKxPurgeResourceString(plural ? row->plural : row->singular);
+    const KxPurgeKind* kind = kxPurgeKindOfType(purgeableType);
+    if (kind && kind->pluralLabel)
+        return loadKxPurgeResourceString(plural ? kind->pluralLabel : kind->singularLabel);
     return SymUtil::tableTypeName(symType, false, false, plural);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "db/purge/DbPurgeHelper.h"
+#include "ed/KxCipUtil.h"
 #include "rx/KxString.h"
 
 // "All": every purgeable type except registered applications.
@@ -30,10 +31,10 @@ struct PurgeOptions {
     uint32_t typeMask = 0;
 };
 
-// Count keys of the three purges that are not named-object types.
-#define PURGE_COUNT_ZERO_LENGTH L"APurgeZerolengthGeometryCount"
-#define PURGE_COUNT_EMPTY_TEXT L"APurgeEmptyTextCount"
-#define PURGE_COUNT_ORPHANED_DATA L"APurgeOrphanedDataCount"
+// The key of a count of the usage and activity records ("APurgeEmptyTextCount", ...).
+inline const wchar_t* purgeCountKey(KxEdPurgeActivity::Count count) {
+    return KxEdPurgeActivity::countNames()[count];
+}
 
 // The purge counts: count key -> count, in ordinal key order.
 using PurgeCounts = std::map<KxString, int32_t>;
