@@ -4,7 +4,9 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "KxTestSupport.h"
 #include "rx/KxString.h"
@@ -29,5 +31,25 @@ inline bool loadTable(const std::string& lang, const std::string& name, Table& o
         out[static_cast<unsigned>(std::stoul(key))] = kxutUtf8ToWide(value.get<std::string>());
     }
     return true;
+}
+
+// Every language folder of resources/, English first: a new language is checked as soon as its
+// folder exists.
+inline std::vector<std::string> shippedLanguages() {
+    std::set<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(resourceSourceDir()))
+        if (entry.is_directory() && entry.path().filename() != "en")
+            others.insert(entry.path().filename().string());
+    std::vector<std::string> out = {"en"};
+    out.insert(out.end(), others.begin(), others.end());
+    return out;
+}
+
+// Every table English has ("core", "KxPurgeRes", ...), by name without ".json".
+inline std::vector<std::string> shippedTables() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(resourceSourceDir() / "en"))
+        if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+    return {names.begin(), names.end()};
 }
 }  // namespace kxtest

@@ -1,60 +1,23 @@
 // Every modelled class describes its DXF fields in one table: defaults hold on a new object and
 // each field gives back what was set through it.
+#include <algorithm>
 #include <cmath>
 
 #include "DbTestDrawing.h"
 
 namespace {
 
+// Every registered class of the database whose objects describe their DXF fields in a table: a
+// new class is checked as soon as it is registered.
 std::vector<KxRxClass*> modelledClasses() {
-    return {KxDbLine::desc(),
-            KxDbCircle::desc(),
-            KxDbArc::desc(),
-            KxDbPoint::desc(),
-            KxDbPolyline::desc(),
-            KxDb2dPolyline::desc(),
-            KxDb3dPolyline::desc(),
-            KxDb2dVertex::desc(),
-            KxDb3dPolylineVertex::desc(),
-            KxDbSequenceEnd::desc(),
-            KxDbBlockBegin::desc(),
-            KxDbBlockEnd::desc(),
-            KxDbBlockReference::desc(),
-            KxDbText::desc(),
-            KxDbAttribute::desc(),
-            KxDbAttributeDefinition::desc(),
-            KxDbMText::desc(),
-            KxDbDimension::desc(),
-            KxDbHatch::desc(),
-            KxDbViewport::desc(),
-            KxDbMLeader::desc(),
-            KxDbProxyEntity::desc(),
-            KxDbProxyObject::desc(),
-            KxDbGroup::desc(),
-            KxDbLayout::desc(),
-            KxDbXrecord::desc(),
-            KxDbPlaceHolder::desc(),
-            KxDbMlineStyle::desc(),
-            KxDbMaterial::desc(),
-            KxDbVisualStyle::desc(),
-            KxDbTableStyle::desc(),
-            KxDbMLeaderStyle::desc(),
-            KxDbDetailViewStyle::desc(),
-            KxDbSectionViewStyle::desc(),
-            KxDbDictionary::desc(),
-            KxDbDictionaryWithDefault::desc(),
-            KxDbBlockTable::desc(),
-            KxDbLayerTable::desc(),
-            KxDbDimStyleTable::desc(),
-            KxDbBlockTableRecord::desc(),
-            KxDbLayerTableRecord::desc(),
-            KxDbLinetypeTableRecord::desc(),
-            KxDbTextStyleTableRecord::desc(),
-            KxDbDimStyleTableRecord::desc(),
-            KxDbRegAppTableRecord::desc(),
-            KxDbViewTableRecord::desc(),
-            KxDbViewportTableRecord::desc(),
-            KxDbUCSTableRecord::desc()};
+    std::vector<KxRxClass*> out;
+    for (KxRxClass* cls : kxrxRegisteredClasses()) {
+        if (!cls->isDerivedFrom(KxDbObject::desc())) continue;
+        std::unique_ptr<KxRxObject> probe(cls->create());
+        const KxDbObject* obj = KxDbObject::cast(probe.get());
+        if (obj && obj->dxfClass()) out.push_back(cls);
+    }
+    return out;
 }
 
 bool computedField(const KxDbDxfField& f) {
@@ -95,7 +58,11 @@ bool sameValue(const KxDbDxfField& f, const KxDbDxfValue& a, const KxDbDxfValue&
 }
 
 TEST(FieldTables, DefaultsHoldAndFieldsRoundTrip) {
-    for (KxRxClass* cls : modelledClasses()) {
+    const std::vector<KxRxClass*> classes = modelledClasses();
+    // The walk finds what the registry holds: a registry that lost its classes fails here.
+    for (KxRxClass* known : {KxDbLine::desc(), KxDbLayerTableRecord::desc(), KxDbSectionViewStyle::desc()})
+        EXPECT_NE(std::find(classes.begin(), classes.end(), known), classes.end()) << known->name().toUtf8();
+    for (KxRxClass* cls : classes) {
         std::unique_ptr<KxDbObject> obj(KxDbObject::cast(cls->create()));
         ASSERT_NE(obj, nullptr) << cls->name().toUtf8();
         const KxDbDxfClass* dxf = obj->dxfClass();
