@@ -1,10 +1,7 @@
 #include "db/KxDbRelationGraph.h"
 
-#include <map>
-#include <memory>
-
+#include "db/KxDbDatabase.h"
 #include "db/KxDbReferenceWalk.h"
-#include "rx/KxRxEvent.h"
 
 namespace {
 bool kindMatches(int edgeType, int wanted) {
@@ -226,69 +223,11 @@ bool kxdbHasObjectsReferTo(const KxDbObjectRelationGraph* graph, KxDbObjectId id
 // ---- Referrer queries without a caller's graph ----
 //
 // Asking who refers to one object walks the whole database; callers ask that for every listed
-// item of a drawing, so the answers come from a graph kept per database and dropped at the
-// database's first change after it was built.
+// item of a drawing, so the answers come from a graph the database keeps until it changes.
 namespace {
-class ReferrerCache;
-
-class CacheInvalidator : public KxDbDatabaseReactor {
-  public:
-    explicit CacheInvalidator(ReferrerCache* owner) : m_owner(owner) {}
-    void objectAppended(const KxDbDatabase* db, const KxDbObject*) override;
-    void objectModified(const KxDbDatabase* db, const KxDbObject*) override;
-    void objectErased(const KxDbDatabase* db, const KxDbObject*, bool) override;
-    void goodbye(const KxDbDatabase* db) override;
-
-  private:
-    ReferrerCache* m_owner;
+struct ReferrerGraph : KxDbScanCache {
+    KxDbObjectRelationGraph graph;
 };
-
-class ReferrerCache {
-  public:
-    ReferrerCache() : m_reactor(this) {}
-    ~ReferrerCache() {
-        for (auto& [db, g] : m_graphs) const_cast<KxDbDatabase*>(db)->removeReactor(&m_reactor);
-    }
-    const KxDbObjectRelationGraph& graphOf(KxDbDatabase* db) {
-        auto it = m_graphs.find(db);
-        if (it == m_graphs.end()) {
-            it = m_graphs.emplace(db, nullptr).first;
-            db->addReactor(&m_reactor);
-        }
-        if (!it->second) {
-            it->second = std::make_unique<KxDbObjectRelationGraph>();
-            it->second->build(db, false);
-        }
-        return *it->second;
-    }
-    void invalidate(const KxDbDatabase* db) {
-        auto it = m_graphs.find(db);
-        if (it != m_graphs.end()) it->second.reset();
-    }
-    void forget(const KxDbDatabase* db) { m_graphs.erase(db); }
-
-  private:
-    CacheInvalidator m_reactor;
-    std::map<const KxDbDatabase*, std::unique_ptr<KxDbObjectRelationGraph>> m_graphs;
-};
-
-void CacheInvalidator::objectAppended(const KxDbDatabase* db, const KxDbObject*) {
-    m_owner->invalidate(db);
-}
-void CacheInvalidator::objectModified(const KxDbDatabase* db, const KxDbObject*) {
-    m_owner->invalidate(db);
-}
-void CacheInvalidator::objectErased(const KxDbDatabase* db, const KxDbObject*, bool) {
-    m_owner->invalidate(db);
-}
-void CacheInvalidator::goodbye(const KxDbDatabase* db) {
-    m_owner->forget(db);
-}
-
-ReferrerCache& referrerCache() {
-    static ReferrerCache cache;
-    return cache;
-}
 }  // namespace
 
 Kxen::ErrorStatus kxdbGetObjectsReferTo(KxDbObjectId id, int refType, KxDbObjectIdArray& referrers) {
@@ -296,5 +235,7 @@ Kxen::ErrorStatus kxdbGetObjectsReferTo(KxDbObjectId id, int refType, KxDbObject
     KxDbDatabase* db = id.database();
     if (!db) return Kxen::eNullObjectId;
     if (!id.isValid()) return Kxen::eNullObjectId;
-    return referrerCache().graphOf(db).getObjectsReferTo(id, refType, referrers);
+    const ReferrerGraph& cache =
+        db->scanCache<ReferrerGraph>([db](ReferrerGraph& c) { c.graph.build(db, false); });
+    return cache.graph.getObjectsReferTo(id, refType, referrers);
 }
