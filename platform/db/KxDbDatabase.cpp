@@ -98,7 +98,10 @@ void KxDbDatabase::removeReactor(KxDbDatabaseReactor* r) {
     m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), r), m_reactors.end());
 }
 
-// Reactors may add or remove reactors while being notified: walk a copy.
+bool KxDbDatabase::hasReactor(const KxDbDatabaseReactor* r) const {
+    return std::find(m_reactors.begin(), m_reactors.end(), r) != m_reactors.end();
+}
+
 KxDbScanCache::~KxDbScanCache() = default;
 
 uint64_t KxDbDatabase::nextSerial() {
@@ -106,6 +109,7 @@ uint64_t KxDbDatabase::nextSerial() {
     return ++next;
 }
 
+// Reactors may add or remove reactors while being notified: walk a copy.
 void KxDbDatabase::notifyAppended(const KxDbObject* obj) {
     ++m_changes;
     if (m_reactors.empty()) return;

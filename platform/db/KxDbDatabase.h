@@ -101,6 +101,7 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     // Reactors: not owned.
     void addReactor(KxDbDatabaseReactor* r);
     void removeReactor(KxDbDatabaseReactor* r);
+    bool hasReactor(const KxDbDatabaseReactor* r) const;
 
     // Objects open at this moment (each read open counts once). Tests assert it is 0 after a call.
     int openObjectCount() const { return m_openCount; }

@@ -169,6 +169,9 @@ class KxDbObjectPointer {
     KxDbObjectPointer(KxDbObjectId id, KxDb::OpenMode mode, bool openErased = false) {
         open(id, mode, openErased);
     }
+    // Takes over an object that a getter opened (a table, a dictionary): closed with the guard.
+    explicit KxDbObjectPointer(T* opened)
+        : m_obj(opened), m_status(opened ? Kxen::eOk : Kxen::eNullObjectId) {}
     ~KxDbObjectPointer() { close(); }
     KxDbObjectPointer(const KxDbObjectPointer&) = delete;
     KxDbObjectPointer& operator=(const KxDbObjectPointer&) = delete;

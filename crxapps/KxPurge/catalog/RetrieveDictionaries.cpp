@@ -36,6 +36,7 @@ void listStyles(KxDbPurgeCategory& category, KxDbObjectIdArray& candidates,
                 KxDbDatabase* db, NameOf&& nameOf) {
     KxDbDictionary* dict = nullptr;
     if ((db->*getDictionary)(dict, KxDb::kForRead) != Kxen::eOk || !dict) return;
+    const KxDbObjectPointer<KxDbDictionary> held(dict);
     walkDictionary(dict, [&](const KxString&, KxDbObjectId id) {
         KxDbObjectPointer<T> obj(id, KxDb::kForRead);
         if (!obj) return;
@@ -44,7 +45,6 @@ void listStyles(KxDbPurgeCategory& category, KxDbObjectIdArray& candidates,
         candidates.append(id);
         category.Add(newInfo(name, id));
     });
-    dict->close();
 }
 
 }  // namespace
@@ -82,12 +82,14 @@ void KxDbPurgeCategory_PlotStyle::retrieve() {
     if (!m_database) return;
     KxDbDictionary* dict = nullptr;
     if (m_database->getPlotStyleNameDictionary(dict, KxDb::kForRead) != Kxen::eOk || !dict) return;
-    walkDictionary(dict, [&](const KxString& key, KxDbObjectId id) {
-        if (id.isNull() || key.empty()) return;
-        m_candidateIds.append(id);
-        Add(newInfo(key, id));
-    });
-    dict->close();
+    {
+        const KxDbObjectPointer<KxDbDictionary> held(dict);
+        walkDictionary(dict, [&](const KxString& key, KxDbObjectId id) {
+            if (id.isNull() || key.empty()) return;
+            m_candidateIds.append(id);
+            Add(newInfo(key, id));
+        });
+    }
     const KxString byBlock = kxdbGetReservedString(1, true), byLayer = kxdbGetReservedString(0, true),
                    normal = kxdbGetReservedString(5, true);
     markCandidates([&](const DBOBJECTINFO& info) {
@@ -152,26 +154,30 @@ void KxDbPurgeCategory_Group::retrieve() {
     if (!m_database) return;
     KxDbDictionary* dict = nullptr;
     if (m_database->getGroupDictionary(dict, KxDb::kForRead) != Kxen::eOk || !dict) return;
-    walkDictionary(dict, [&](const KxString& key, KxDbObjectId id) {
-        if (key.empty()) return;
-        KxDbObjectPointer<KxDbGroup> group(id, KxDb::kForRead);
-        if (!group) return;
-        m_candidateIds.append(id);
-        DBOBJECTINFO* info = newInfo(key, id);
-        info->isEmpty = group->numEntities() == 0;
-        Add(info);
-    });
-    dict->close();
+    {
+        const KxDbObjectPointer<KxDbDictionary> held(dict);
+        walkDictionary(dict, [&](const KxString& key, KxDbObjectId id) {
+            if (key.empty()) return;
+            KxDbObjectPointer<KxDbGroup> group(id, KxDb::kForRead);
+            if (!group) return;
+            m_candidateIds.append(id);
+            DBOBJECTINFO* info = newInfo(key, id);
+            info->isEmpty = group->numEntities() == 0;
+            Add(info);
+        });
+    }
     markCandidates([](const DBOBJECTINFO& info) { return info.isEmpty; });
 }
 
 void KxDbPurgeCategory_QuorumViewStyle::retrieveQuorumViewStyles(KxDbDictionary* dictionary) {
-    walkDictionary(dictionary, [&](const KxString& key, KxDbObjectId id) {
-        if (key.empty()) return;
-        m_candidateIds.append(id);
-        Add(newInfo(key, id));
-    });
-    dictionary->close();
+    {
+        const KxDbObjectPointer<KxDbDictionary> held(dictionary);
+        walkDictionary(dictionary, [&](const KxString& key, KxDbObjectId id) {
+            if (key.empty()) return;
+            m_candidateIds.append(id);
+            Add(newInfo(key, id));
+        });
+    }
     markCandidates([](const DBOBJECTINFO&) { return true; });
 }
 

@@ -41,21 +41,19 @@ template <typename Table, typename Record, typename Visit>
 void walkTable(KxDbDatabase* db, Visit&& visit) {
     Table* table = nullptr;
     if (db->getSymbolTable(table, KxDb::kForRead) != Kxen::eOk || !table) return;
+    const KxDbObjectPointer<Table> heldTable(table);
     const bool withXrefs = listExternalReferences();
     std::unique_ptr<KxDbSymbolTableIterator> it(table->newIterator(true, true));
     for (; it && !it->done(); it->step()) {
         Record* record = nullptr;
         if (it->getRecord(record, KxDb::kForRead) != Kxen::eOk) continue;
+        const KxDbObjectPointer<Record> heldRecord(record);
         KxString name;
-        if ((!withXrefs && record->isDependent()) || listedName(record, name) != Kxen::eOk || name.empty()) {
-            record->close();
+        if ((!withXrefs && record->isDependent()) || listedName(record, name) != Kxen::eOk || name.empty())
             continue;
-        }
         visit(record, name);
-        record->close();
     }
     it.reset();
-    table->close();
 }
 
 }  // namespace

@@ -92,20 +92,16 @@ struct Collector {
         std::vector<KxDbObjectId> records = table->recordIds();
         table->close();
         for (KxDbObjectId id : records) {
-            KxDbSymbolTableRecord* rec = nullptr;
-            if (kxdbOpenObject(rec, id, KxDb::kForRead) != Kxen::eOk) continue;
-            bool take = false;
+            KxDbObjectPointer<KxDbSymbolTableRecord> rec(id, KxDb::kForRead);
+            if (!rec) continue;
             KxString name = rec->name();
-            if (auto* style = KxDbTextStyleTableRecord::cast(rec)) {
+            if (auto* style = KxDbTextStyleTableRecord::cast(rec.object())) {
                 // A shape file goes only as a shape; it is known by its file name.
-                if (style->isShapeFile() != (entry.type == H::kShapes)) {
-                    rec->close();
-                    continue;
-                }
+                if (style->isShapeFile() != (entry.type == H::kShapes)) continue;
                 if (style->isShapeFile()) name = style->fileName();
             }
-            take = !recordStays(rec, entry.type) && wanted(id, name);
-            rec->close();
+            const bool take = !recordStays(rec.object(), entry.type) && wanted(id, name);
+            rec.close();
             if (take) out.append(id);
         }
     }
@@ -141,11 +137,11 @@ struct Collector {
     void fromDictionary(const H::purgeTableInfo& entry) {
         KxDbDictionary* dict = nullptr;
         if ((db->*entry.getDictionary)(dict, KxDb::kForRead) != Kxen::eOk || !dict) return;
+        const KxDbObjectPointer<KxDbDictionary> held(dict);
         for (const KxDbDictionary::Entry& e : dict->entries()) {
             if (e.id.isNull() || !e.id.isValid() || e.id.isErased()) continue;
             if (!entryStays(dict, e, entry.type) && wanted(e.id, e.key)) out.append(e.id);
         }
-        dict->close();
     }
 };
 }  // namespace

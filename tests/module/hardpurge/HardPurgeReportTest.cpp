@@ -93,8 +93,10 @@ TEST_F(HardPurgeReportTest, IdenticalReplacementsArePrintedOnceWithTheirCount) {
     erase(layer);
 
     KxEdOutputCapture out;
-    U::reportReplacedDependencies(
-        {{line1, layer, d.db->layerZero()}, {ds1, block, KxDbObjectId()}, {line2, layer, d.db->layerZero()}});
+    U::reportReplacedDependencies({{line1, layer, d.db->layerZero()},
+                                   {ds1, block, KxDbObjectId()},
+                                   {line2, layer, d.db->layerZero()},
+                                   {ds2, block, KxDbObjectId()}});
     const KxString blockName = U::getLocalizedObjectClassName(block) + L": Arrow";
     const KxString layerName = U::getLocalizedObjectClassName(layer) + L": Walls";
     const KxString arrowLine =
@@ -104,14 +106,13 @@ TEST_F(HardPurgeReportTest, IdenticalReplacementsArePrintedOnceWithTheirCount) {
                    U::getObjectItemName(d.db->layerZero(), false, true).c_str());
     // One line per distinct (before name, line) key, in key order.
     std::map<std::wstring, KxString> byKey{
-        {blockName + L"|" + arrowLine, kxutFormat(L"\n%-4ld %s", 1L, arrowLine.c_str())},
+        {blockName + L"|" + arrowLine, kxutFormat(L"\n%-4ld %s", 2L, arrowLine.c_str())},
         {layerName + L"|" + layerLine, kxutFormat(L"\n%-4ld %s", 2L, layerLine.c_str())}};
     KxString expected = atStart(res(62620));
     for (const auto& [key, line] : byKey) expected += line;
     EXPECT_EQ(out.text(), expected);
     EXPECT_EQ(arrowLine.find(U::getObjectItemName(KxDbObjectId(), false, true)), KxString::npos)
         << "a removed arrow block names no replacement";
-    (void)ds2;
 }
 
 TEST_F(HardPurgeReportTest, HardPurgeOfAUsedLayerReportsAndRegenerates) {

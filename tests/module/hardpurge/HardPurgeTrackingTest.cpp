@@ -1,6 +1,8 @@
 // The tracking reactor and the two progress meters of the hard purge.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "../../platform/db/purge/PurgeTestDrawing.h"
 #include "ed/KxEdProgressMeter.h"
 #include "hardpurge/KxHardpurgeProgressMeter.h"
@@ -52,9 +54,14 @@ TEST(HardPurgeTracking, ErasedObjectsComeSortedByDxfName) {
 TEST(HardPurgeTracking, ReactorStopsWatchingWhenDestroyed) {
     PurgeDrawing d;
     KxDbObjectId a = d.layer(L"A");
-    { KxTrackPurgedObjects_DatabaseReactor reactor(d.db.get()); }
+    std::optional<KxTrackPurgedObjects_DatabaseReactor> reactor;
+    reactor.emplace(d.db.get());
+    const KxDbDatabaseReactor* watching = &*reactor;
+    EXPECT_TRUE(d.db->hasReactor(watching));
+    reactor.reset();
+    EXPECT_FALSE(d.db->hasReactor(watching));
     setErased(a, true);  // must not reach the destroyed reactor (ASan would tell)
-    SUCCEED();
+    EXPECT_TRUE(a.isErased());
 }
 
 class TestIndicator : public KxApProgressIndicatorHost {};
