@@ -1,7 +1,15 @@
 #pragma once
-// Resource numbers of the kinds' display labels (the host names the symbol tables itself).
+// Resource numbers of the command-line purge's texts and of the kinds' display labels (the host
+// names the symbol tables itself).
 namespace kxpurge::text {
 enum : unsigned int {
+    kPurgeUnnamedQuestion = 62378,  // one string: the kind
+    kNothingToPurge = 62379,        // one string: the kind, plural
+    kPurgedCount = 62383,           // an int and the kind
+    kPurgingUnnamed = 62386,        // the kind
+    kPurgeNamedQuestion = 62387,    // the kind and the name
+    kPurgingNamed = 62388,          // the kind and the name
+
     kShape = 62374,
     kMlineStyle = 62375,
     kShapes = 62384,

@@ -12,6 +12,7 @@
 #include "ed/purge/KxEdOrphanData.h"
 #include "ed/purge/KxEdPurgeServices.h"
 #include "frame/KxPurgeResources.h"
+#include "frame/KxPurgeTextIds.h"
 #include "purge_cmd/PurgeExecution.h"
 #include "purge_cmd/PurgeInternalError.h"
 
@@ -117,6 +118,99 @@ void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
     ids.removeAll();
     for (int i = 0; i < graph.numNodes(); ++i) ids.append(graph.node(i)->id());
 }  // the graph deletes its nodes
+
+// Whether an open candidate is a record of `entry`'s type: in its container, and a shape file only
+// for shapes.
+bool isOfType(KxDbObject* record, const H::purgeTableInfo& entry, KxDbObjectId container) {
+    if (record->ownerId() != container) return false;
+    auto* style = KxDbTextStyleTableRecord::cast(record);
+    if (entry.type == H::kTextStyles && style && style->isShapeFile()) return false;
+    if (entry.type == H::kShapes && !(style && style->isShapeFile())) return false;
+    return true;
+}
+
+// The name a candidate is asked and announced by: its key, a shape's file name, a record's name.
+KxString candidateName(KxDbObject* record, const H::purgeTableInfo& entry, KxDbObjectId container) {
+    KxString name;
+    if (entry.kind != 0)
+        name = dictionaryKey(container, record->objectId());
+    else if (entry.type == H::kShapes)
+        name = KxDbTextStyleTableRecord::cast(record)->fileName();
+    else if (auto* rec = KxDbSymbolTableRecord::cast(record))
+        rec->getName(name);
+    return name;
+}
+
+// One type's walk over the candidates: asks or announces each of its records, erases it and counts.
+struct TypePass {
+    const H::purgeTableInfo& entry;
+    KxDbObjectId container;
+    bool verify;
+    bool announce;
+    KxString insertName = currentInsertName();
+    KxString singular = getPurgeTypeLabel(entry.symType, entry.type, false);
+    int candidates = 0, purged = 0;
+
+    // Takes the candidate `id` when it is of this type and empties its slot (a slot that does not
+    // open is emptied too); false when it was not taken. `erasedOnce` tells whether anything was
+    // erased yet by the whole purge.
+    bool take(KxDbObjectId& id, bool& erasedOnce) {
+        KxDbObject* record = nullptr;
+        if (kxdbOpenObject(record, id, KxDb::kForRead) != Kxen::eOk) {
+            id.setNull();
+            return false;
+        }
+        OpenUntilClosed held(record);
+        if (!isOfType(record, entry, container)) {
+            held.close();
+            return false;
+        }
+        const KxString name = candidateName(record, entry, container);
+        ++candidates;
+        if (confirmed(name)) erase(record, name, erasedOnce);
+        purgeCheck(kPurgeErrorCloseCandidate, held.close());
+        id.setNull();
+        return true;
+    }
+
+    bool confirmed(const KxString& name) const {
+        if (!verify) return true;
+        kxedEndOutputLine();
+        const unsigned int question =
+            name.empty() ? kxpurge::text::kPurgeUnnamedQuestion : kxpurge::text::kPurgeNamedQuestion;
+        return CKxCoreInput::yorn(0, loadKxPurgeResourceString(question).c_str(), singular.c_str(),
+                                  name.c_str()) != 0;
+    }
+
+    void erase(KxDbObject* record, const KxString& name, bool& erasedOnce) {
+        if (entry.type == H::kMlineStyles) closeCachedMLStyle();
+        if (!verify && announce)
+            aprintf(loadKxPurgeResourceString(name.empty() ? kxpurge::text::kPurgingUnnamed
+                                                           : kxpurge::text::kPurgingNamed)
+                        .c_str(),
+                    singular.c_str(), name.c_str());
+        if (entry.type == H::kBlocks && !insertName.empty() && insertName == name)
+            kxediReSetLastInsertBlockName();
+        if (entry.type == H::kLinetypes) kxediPurgeDgnData(record);
+        // A shape goes as its own record only, never through a lookup by its file name: that may
+        // find another style of the same file, one a linetype still uses.
+        if (eraseRecord(record)) {
+            if (!erasedOnce) ClearOopsSSet();
+            erasedOnce = true;
+            ++purged;
+        }
+    }
+
+    void report() const {
+        if (candidates == 0) {
+            aprintf(loadKxPurgeResourceString(kxpurge::text::kNothingToPurge).c_str(),
+                    getPurgeTypeLabel(entry.symType, entry.type, true).c_str());
+        } else if (!verify) {
+            aprintf(loadKxPurgeResourceString(kxpurge::text::kPurgedCount).c_str(), purged,
+                    getPurgeTypeLabel(entry.symType, entry.type, purged != 1).c_str());
+        }
+    }
+};
 }  // namespace
 
 bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
@@ -134,7 +228,7 @@ bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t*
         if (tableIndex >= 0 && tableIndex < H::purgeTablesNumOfEntries()) {
             const H::purgeTableInfo& entry = H::purgeTables()[tableIndex];
             KxString label = getPurgeTypeLabel(entry.symType, entry.type, true);
-            aprintf(loadKxPurgeResourceString(62379).c_str(), label.c_str());
+            aprintf(loadKxPurgeResourceString(kxpurge::text::kNothingToPurge).c_str(), label.c_str());
         }
         return false;
     }
@@ -160,79 +254,16 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
     for (int t = 0; t < H::purgeTablesNumOfEntries(); ++t) {
         const H::purgeTableInfo& entry = tables[t];
         if (!(typeMask & entry.type)) continue;
-        KxDbObjectId container = containerId(db, entry);
+        const KxDbObjectId container = containerId(db, entry);
         if (container.isNull()) continue;  // the drawing has no such dictionary
-        const KxString insertName = currentInsertName();
-        const bool announce = !(entry.type == H::kRegApps && ids.length() > listingLimit);
-        const KxString singular = getPurgeTypeLabel(entry.symType, entry.type, false);
-        int candidates = 0, purged = 0;
-
+        TypePass pass{entry, container, verify, !(entry.type == H::kRegApps && ids.length() > listingLimit)};
         for (int i = 0; i < ids.length() && !abort; ++i) {
-            KxDbObjectId id = ids[i];
-            if (id.isNull()) continue;
-            KxDbObject* record = nullptr;
-            if (kxdbOpenObject(record, id, KxDb::kForRead) != Kxen::eOk) {
-                ids[i].setNull();
-                continue;
-            }
-            OpenUntilClosed held(record);
-            auto* style = KxDbTextStyleTableRecord::cast(record);
-            bool otherType = record->ownerId() != container;
-            if (entry.type == H::kTextStyles && style && style->isShapeFile()) otherType = true;
-            if (entry.type == H::kShapes && !(style && style->isShapeFile())) otherType = true;
-            if (otherType) {
-                held.close();
-                continue;
-            }
-
-            KxString name;
-            if (entry.kind != 0)
-                name = dictionaryKey(container, id);
-            else if (entry.type == H::kShapes)
-                name = style->fileName();
-            else if (auto* rec = KxDbSymbolTableRecord::cast(record))
-                rec->getName(name);
-            const bool named = !name.empty();
-            ++candidates;
-
-            bool go = true;
-            if (verify) {
-                unsigned int question = named ? 62387 : 62378;
-                kxedEndOutputLine();
-                go = CKxCoreInput::yorn(0, loadKxPurgeResourceString(question).c_str(), singular.c_str(),
-                                        name.c_str()) != 0;
-            }
-            if (go) {
-                if (entry.type == H::kMlineStyles) closeCachedMLStyle();
-                if (!verify && announce)
-                    aprintf(loadKxPurgeResourceString(named ? 62388 : 62386).c_str(), singular.c_str(),
-                            name.c_str());
-                if (entry.type == H::kBlocks && !insertName.empty() && insertName == name)
-                    kxediReSetLastInsertBlockName();
-                if (entry.type == H::kLinetypes) kxediPurgeDgnData(record);
-                // A shape goes as its own record only, never through a lookup by its file name:
-                // that may find another style of the same file, one a linetype still uses.
-                if (eraseRecord(record)) {
-                    if (!erasedOnce) ClearOopsSSet();
-                    erasedOnce = true;
-                    ++purged;
-                }
-            }
-            purgeCheck(kPurgeErrorCloseCandidate, held.close());
-            ids[i].setNull();
-            if (kxediGetNValid() != 0) abort = true;
+            if (!ids[i].isNull() && pass.take(ids[i], erasedOnce) && kxediGetNValid() != 0) abort = true;
         }
-
-        if (candidates == 0) {
-            aprintf(loadKxPurgeResourceString(62379).c_str(),
-                    getPurgeTypeLabel(entry.symType, entry.type, true).c_str());
-        } else if (!verify) {
-            aprintf(loadKxPurgeResourceString(62383).c_str(), purged,
-                    getPurgeTypeLabel(entry.symType, entry.type, purged != 1).c_str());
-        }
-        if (purged >= 1) {
+        pass.report();
+        if (pass.purged >= 1) {
             purgedAny = true;
-            counts[getPurgeCountKey(entry.type)] += purged;
+            counts[getPurgeCountKey(entry.type)] += pass.purged;
         }
         if (abort) break;
     }
