@@ -37,13 +37,194 @@ void appendPadded(KxString& out, std::wstring_view text, bool leftAlign, int wid
     out.append(text);
     if (leftAlign) out.append(pad, L' ');
 }
+
+// The arguments still to be read; a struct so that the helpers below can share one va_list.
+struct Args {
+    va_list ap;
+};
+
+// One conversion as written between '%' and its letter.
+struct Spec {
+    std::string flags;
+    bool leftAlign = false;
+    int width = -1;
+    int precision = -1;
+    Len len = Len::None;
+    bool wideString = false;  // "%ws"
+    // The printf pattern of the flags, width and precision ("%-8.2").
+    std::string pattern() const {
+        std::string out = "%" + flags;
+        if (width >= 0) out += std::to_string(width);
+        if (precision >= 0) out += "." + std::to_string(precision);
+        return out;
+    }
+};
+
+// Reads flags, width, precision and length from `p` (a '*' takes its int from the arguments).
+Spec parseSpec(const wchar_t*& p, Args& args) {
+    Spec spec;
+    while (*p && std::wcschr(L"-+ #0", *p)) spec.flags.push_back(static_cast<char>(*p++));
+    spec.leftAlign = spec.flags.find('-') != std::string::npos;
+    if (*p == L'*') {
+        spec.width = va_arg(args.ap, int);
+        if (spec.width < 0) {
+            spec.leftAlign = true;
+            spec.flags.push_back('-');
+            spec.width = -spec.width;
+        }
+        ++p;
+    } else if (*p >= L'0' && *p <= L'9') {
+        spec.width = 0;
+        while (*p >= L'0' && *p <= L'9') spec.width = spec.width * 10 + (*p++ - L'0');
+    }
+    if (*p == L'.') {
+        ++p;
+        spec.precision = 0;
+        if (*p == L'*') {
+            spec.precision = va_arg(args.ap, int);
+            ++p;
+        } else {
+            while (*p >= L'0' && *p <= L'9') spec.precision = spec.precision * 10 + (*p++ - L'0');
+        }
+    }
+    if (*p == L'h') {
+        ++p;
+        if (*p == L'h') {
+            spec.len = Len::hh;
+            ++p;
+        } else {
+            spec.len = Len::h;
+        }
+    } else if (*p == L'l') {
+        ++p;
+        if (*p == L'l') {
+            spec.len = Len::ll;
+            ++p;
+        } else {
+            spec.len = Len::l;
+        }
+    } else if (*p == L'w') {
+        spec.wideString = true;
+        ++p;
+    } else if (*p == L'j') {
+        spec.len = Len::j, ++p;
+    } else if (*p == L'z') {
+        spec.len = Len::z, ++p;
+    } else if (*p == L't') {
+        spec.len = Len::t, ++p;
+    } else if (*p == L'L') {
+        spec.len = Len::L, ++p;
+    } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
+        spec.len = Len::ll, p += 3;
+    }
+    return spec;
+}
+
+long long signedArg(Len len, Args& args) {
+    switch (len) {
+        case Len::l:
+            return va_arg(args.ap, long);
+        case Len::ll:
+            return va_arg(args.ap, long long);
+        case Len::j:
+            return va_arg(args.ap, intmax_t);
+        case Len::z:
+            return static_cast<long long>(va_arg(args.ap, size_t));
+        case Len::t:
+            return va_arg(args.ap, ptrdiff_t);
+        case Len::h:
+            return static_cast<short>(va_arg(args.ap, int));
+        case Len::hh:
+            return static_cast<signed char>(va_arg(args.ap, int));
+        default:
+            return va_arg(args.ap, int);
+    }
+}
+
+unsigned long long unsignedArg(Len len, Args& args) {
+    switch (len) {
+        case Len::l:
+            return va_arg(args.ap, unsigned long);
+        case Len::ll:
+            return va_arg(args.ap, unsigned long long);
+        case Len::j:
+            return va_arg(args.ap, uintmax_t);
+        case Len::z:
+            return va_arg(args.ap, size_t);
+        case Len::t:
+            return static_cast<unsigned long long>(va_arg(args.ap, ptrdiff_t));
+        case Len::h:
+            return static_cast<unsigned short>(va_arg(args.ap, unsigned int));
+        case Len::hh:
+            return static_cast<unsigned char>(va_arg(args.ap, unsigned int));
+        default:
+            return va_arg(args.ap, unsigned int);
+    }
+}
+
+// Appends one conversion `conv` of `spec`; false for a letter that is no conversion.
+bool appendConversion(KxString& out, wchar_t conv, const Spec& spec, Args& args) {
+    const std::string pattern = spec.pattern();
+    const char c = static_cast<char>(conv);
+    switch (conv) {
+        case L'd':
+        case L'i':
+            appendNarrow(out, (pattern + "ll" + c).c_str(), signedArg(spec.len, args));
+            return true;
+        case L'u':
+        case L'x':
+        case L'X':
+        case L'o':
+            appendNarrow(out, (pattern + "ll" + c).c_str(), unsignedArg(spec.len, args));
+            return true;
+        case L'f':
+        case L'F':
+        case L'e':
+        case L'E':
+        case L'g':
+        case L'G':
+        case L'a':
+        case L'A':
+            if (spec.len == Len::L)
+                appendNarrow(out, (pattern + "L" + c).c_str(), va_arg(args.ap, long double));
+            else
+                appendNarrow(out, (pattern + c).c_str(), va_arg(args.ap, double));
+            return true;
+        case L'c':
+        case L'C': {
+            const wchar_t ch = static_cast<wchar_t>(va_arg(args.ap, int));
+            appendPadded(out, std::wstring_view(&ch, 1), spec.leftAlign, spec.width, -1);
+            return true;
+        }
+        case L's':
+        case L'S':
+            if (!spec.wideString && (spec.len == Len::h || conv == L'S')) {
+                const char* s = va_arg(args.ap, const char*);
+                const std::wstring w = kxutUtf8ToWide(s ? s : "(null)");
+                appendPadded(out, w, spec.leftAlign, spec.width, spec.precision);
+            } else {
+                const wchar_t* s = va_arg(args.ap, const wchar_t*);
+                appendPadded(out, s ? s : L"(null)", spec.leftAlign, spec.width, spec.precision);
+            }
+            return true;
+        case L'p':
+            appendNarrow(out, "%p", va_arg(args.ap, void*));
+            return true;
+        case L'n':
+            // Writing through an argument is never done; the pointer is consumed and ignored.
+            (void)va_arg(args.ap, void*);
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace
 
-KxString kxutVFormat(const wchar_t* format, va_list args) {
+KxString kxutVFormat(const wchar_t* format, va_list ap) {
     KxString out;
     if (!format) return out;
-    va_list ap;
-    va_copy(ap, args);
+    Args args;
+    va_copy(args.ap, ap);
     for (const wchar_t* p = format; *p;) {
         if (*p != L'%') {
             out.push_back(*p++);
@@ -55,192 +236,17 @@ KxString kxutVFormat(const wchar_t* format, va_list args) {
             ++p;
             continue;
         }
-        std::string flags;
-        while (*p && std::wcschr(L"-+ #0", *p)) flags.push_back(static_cast<char>(*p++));
-        bool leftAlign = flags.find('-') != std::string::npos;
-        int width = -1;
-        if (*p == L'*') {
-            width = va_arg(ap, int);
-            if (width < 0) {
-                leftAlign = true;
-                flags.push_back('-');
-                width = -width;
-            }
-            ++p;
-        } else if (*p >= L'0' && *p <= L'9') {
-            width = 0;
-            while (*p >= L'0' && *p <= L'9') width = width * 10 + (*p++ - L'0');
-        }
-        int precision = -1;
-        if (*p == L'.') {
-            ++p;
-            precision = 0;
-            if (*p == L'*') {
-                precision = va_arg(ap, int);
-                ++p;
-            } else {
-                while (*p >= L'0' && *p <= L'9') precision = precision * 10 + (*p++ - L'0');
-            }
-        }
-        Len len = Len::None;
-        bool narrowString = false, wideString = false;
-        if (*p == L'h') {
-            ++p;
-            if (*p == L'h') {
-                len = Len::hh;
-                ++p;
-            } else {
-                len = Len::h;
-            }
-        } else if (*p == L'l') {
-            ++p;
-            if (*p == L'l') {
-                len = Len::ll;
-                ++p;
-            } else {
-                len = Len::l;
-            }
-        } else if (*p == L'w') {
-            wideString = true;
-            ++p;
-        } else if (*p == L'j') {
-            len = Len::j, ++p;
-        } else if (*p == L'z') {
-            len = Len::z, ++p;
-        } else if (*p == L't') {
-            len = Len::t, ++p;
-        } else if (*p == L'L') {
-            len = Len::L, ++p;
-        } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
-            len = Len::ll, p += 3;
-        }
-        wchar_t conv = *p;
+        const Spec spec = parseSpec(p, args);
+        const wchar_t conv = *p;
         if (!conv) {  // a lone '%' at the end: print it as it stands
             out.append(start);
             break;
         }
         ++p;
-        std::string pattern = "%" + flags;
-        if (width >= 0) pattern += std::to_string(width);
-        if (precision >= 0) pattern += "." + std::to_string(precision);
-        switch (conv) {
-            case L'd':
-            case L'i':
-            case L'u':
-            case L'x':
-            case L'X':
-            case L'o': {
-                bool isSigned = conv == L'd' || conv == L'i';
-                char c = static_cast<char>(conv);
-                if (isSigned) {
-                    long long v;
-                    switch (len) {
-                        case Len::l:
-                            v = va_arg(ap, long);
-                            break;
-                        case Len::ll:
-                            v = va_arg(ap, long long);
-                            break;
-                        case Len::j:
-                            v = va_arg(ap, intmax_t);
-                            break;
-                        case Len::z:
-                            v = static_cast<long long>(va_arg(ap, size_t));
-                            break;
-                        case Len::t:
-                            v = va_arg(ap, ptrdiff_t);
-                            break;
-                        case Len::h:
-                            v = static_cast<short>(va_arg(ap, int));
-                            break;
-                        case Len::hh:
-                            v = static_cast<signed char>(va_arg(ap, int));
-                            break;
-                        default:
-                            v = va_arg(ap, int);
-                            break;
-                    }
-                    appendNarrow(out, (pattern + "ll" + c).c_str(), v);
-                } else {
-                    unsigned long long v;
-                    switch (len) {
-                        case Len::l:
-                            v = va_arg(ap, unsigned long);
-                            break;
-                        case Len::ll:
-                            v = va_arg(ap, unsigned long long);
-                            break;
-                        case Len::j:
-                            v = va_arg(ap, uintmax_t);
-                            break;
-                        case Len::z:
-                            v = va_arg(ap, size_t);
-                            break;
-                        case Len::t:
-                            v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t));
-                            break;
-                        case Len::h:
-                            v = static_cast<unsigned short>(va_arg(ap, unsigned int));
-                            break;
-                        case Len::hh:
-                            v = static_cast<unsigned char>(va_arg(ap, unsigned int));
-                            break;
-                        default:
-                            v = va_arg(ap, unsigned int);
-                            break;
-                    }
-                    appendNarrow(out, (pattern + "ll" + c).c_str(), v);
-                }
-                break;
-            }
-            case L'f':
-            case L'F':
-            case L'e':
-            case L'E':
-            case L'g':
-            case L'G':
-            case L'a':
-            case L'A': {
-                char c = static_cast<char>(conv);
-                if (len == Len::L)
-                    appendNarrow(out, (pattern + "L" + c).c_str(), va_arg(ap, long double));
-                else
-                    appendNarrow(out, (pattern + c).c_str(), va_arg(ap, double));
-                break;
-            }
-            case L'c':
-            case L'C': {
-                wchar_t ch = static_cast<wchar_t>(va_arg(ap, int));
-                appendPadded(out, std::wstring_view(&ch, 1), leftAlign, width, -1);
-                break;
-            }
-            case L's':
-            case L'S': {
-                narrowString = !wideString && (len == Len::h || conv == L'S');
-                if (narrowString) {
-                    const char* s = va_arg(ap, const char*);
-                    std::wstring w = kxutUtf8ToWide(s ? s : "(null)");
-                    appendPadded(out, w, leftAlign, width, precision);
-                } else {
-                    const wchar_t* s = va_arg(ap, const wchar_t*);
-                    appendPadded(out, s ? s : L"(null)", leftAlign, width, precision);
-                }
-                break;
-            }
-            case L'p':
-                appendNarrow(out, "%p", va_arg(ap, void*));
-                break;
-            case L'n':
-                // Writing through an argument is never done; the pointer is consumed and ignored.
-                (void)va_arg(ap, void*);
-                break;
-            default:
-                // Unknown conversion: print it as it stands, consume nothing.
-                out.append(start, p);
-                break;
-        }
+        // Unknown conversion: print it as it stands, consume nothing.
+        if (!appendConversion(out, conv, spec, args)) out.append(start, p);
     }
-    va_end(ap);
+    va_end(args.ap);
     return out;
 }
 
