@@ -16,6 +16,15 @@ void kxdbRegisterClasses() {
     KxDbCircle::desc();
     KxDbArc::desc();
     KxDbPoint::desc();
+    KxDbEllipse::desc();
+    KxDbSpline::desc();
+    KxDbXline::desc();
+    KxDbRay::desc();
+    KxDbLeader::desc();
+    KxDbSolid::desc();
+    KxDbTrace::desc();
+    KxDbFace::desc();
+    KxDbShape::desc();
     KxDbPolyline::desc();
     KxDbSequenceEnd::desc();
     KxDbVertex::desc();
@@ -33,6 +42,8 @@ void kxdbRegisterClasses() {
     KxDbMText::desc();
     KxDbDimension::desc();
     KxDbMLeader::desc();
+    KxDbFcf::desc();
+    KxDbMline::desc();
     KxDbHatch::desc();
     KxDbViewport::desc();
     KxDbProxyEntity::desc();
