@@ -28,7 +28,9 @@ KxRxClass* KxRxObject::desc() {
     static KxRxClass* cls = newKxRxClass(L"KxRxObject", nullptr);
     return cls;
 }
-KxRxClass* KxRxObject::isA() const { return KxRxObject::desc(); }
+KxRxClass* KxRxObject::isA() const {
+    return KxRxObject::desc();
+}
 
 bool KxRxObject::isKindOf(const KxRxClass* cls) const {
     KxRxClass* mine = isA();
@@ -44,10 +46,12 @@ KxRxClass* KxRxClass::desc() {
     static KxRxClass* cls = newKxRxClass(L"KxRxClass", L"KxRxObject");
     return cls;
 }
-KxRxClass* KxRxClass::isA() const { return KxRxClass::desc(); }
+KxRxClass* KxRxClass::isA() const {
+    return KxRxClass::desc();
+}
 
-KxRxClass::KxRxClass(const wchar_t* name, const wchar_t* parentName, int proxyFlags, KxRxPseudoConstructor ctor,
-                     const wchar_t* dxfName, const wchar_t* appName)
+KxRxClass::KxRxClass(const wchar_t* name, const wchar_t* parentName, int proxyFlags,
+                     KxRxPseudoConstructor ctor, const wchar_t* dxfName, const wchar_t* appName)
     : m_name(name ? name : L""),
       m_parentName(parentName ? parentName : L""),
       m_dxfName(dxfName ? dxfName : L""),
@@ -164,6 +168,15 @@ KxRxClass* kxrxFindKxRxClassByDxfName(const wchar_t* dxfName) {
     return it == r.byDxfName.end() ? nullptr : it->second;
 }
 
+std::vector<KxRxClass*> kxrxRegisteredClasses() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<KxRxClass*> out;
+    out.reserve(r.byName.size());
+    for (auto& [name, cls] : r.byName) out.push_back(cls);
+    return out;
+}
+
 void kxrxBuildClassHierarchy() {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
@@ -174,4 +187,6 @@ void kxrxBuildClassHierarchy() {
     }
 }
 
-KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls) { return KxRxClassWeakPtr(cls); }
+KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls) {
+    return KxRxClassWeakPtr(cls);
+}
