@@ -4,38 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "../../dxf/DxfTestFiles.h"
-#include "DbTestDrawing.h"
+#include "EntityFixture.h"
 #include "dxf/KxDxfFile.h"
 
-using namespace kxdxftest;
-
 namespace {
-using Groups = std::vector<std::pair<int, std::string>>;
-
-// A drawing whose model space holds the one entity `body` (its groups after the handle).
-std::unique_ptr<KxDbDatabase> drawingWith(const std::string& type, const Groups& body) {
-    Groups g = {{0, type}, {5, "3A0"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}};
-    g.insert(g.end(), body.begin(), body.end());
-    KxDxfReadResult r = kxdxfReadBuffer(
-        header("AC1032", "400") + tables() + blocks() + entities(groups(g)) + objects("") + eof(),
-        "fixture.dxf");
-    EXPECT_NE(r.database, nullptr) << r.error.toUtf8();
-    return std::move(r.database);
-}
-
-KxDbEntity* entityOf(KxDbDatabase& db) {
-    KxDbObjectId id = db.idFromHandle(KxDbHandle(0x3A0));
-    return id.stub() ? KxDbEntity::cast(id.stub()->object) : nullptr;
-}
-
-Groups point(int code, double x, double y, double z = 0) {
-    return {{code, std::to_string(x)}, {code + 10, std::to_string(y)}, {code + 20, std::to_string(z)}};
-}
-Groups operator+(Groups a, const Groups& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace kxtest;
 
 struct ExtentsCase {
     const char* what;
