@@ -18,6 +18,7 @@ void kxdbRegisterClasses() {
     KxDbPoint::desc();
     KxDbEllipse::desc();
     KxDbSpline::desc();
+    KxDbHelix::desc();
     KxDbXline::desc();
     KxDbRay::desc();
     KxDbLeader::desc();

@@ -203,3 +203,41 @@ Kxen::ErrorStatus KxDbSpline::transformBy(const KxGeMatrix3d& m) {
     if (!n.isZeroLength()) m_normal = n.normal();
     return Kxen::eOk;
 }
+
+// ---- HELIX ----
+
+KX_RX_DEFINE_MEMBERS(KxDbHelix, KxDbSpline, &kxdbCreateObject<KxDbHelix>, L"HELIX")
+
+const KxDbDxfClass* KxDbHelix::classDxf() {
+    using T = KxDbDxfType;
+    using H = KxDbHelix;
+    static const KxDbDxfClass c = KxDbDxfClass::derive(
+        KxDbSpline::classDxf(), L"HELIX",
+        {{L"AcDbHelix",
+          {kxdbDxfField<&H::m_majorRelease, T::Int32>(90, dInt(29), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_maintenanceRelease, T::Int32>(91, dInt(63), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_axisBase, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_start, T::Point3d>(11, dPt(1, 0, 0), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_axis, T::Point3d>(12, dNormal(), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_radius, T::Double>(40, dDbl(1), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_turns, T::Double>(41, dDbl(1), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_turnHeight, T::Double>(42, dDbl(1), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_rightHanded, T::Bool>(290, dInt(1), kDxfAlwaysWrite),
+           kxdbDxfField<&H::m_constraint, T::Int16>(280, dInt(1), kDxfAlwaysWrite)}}});
+    return &c;
+}
+const KxDbDxfClass* KxDbHelix::dxfClass() const {
+    return classDxf();
+}
+Kxen::ErrorStatus KxDbHelix::transformBy(const KxGeMatrix3d& m) {
+    KxGeVector3d axis = m.transform(m_axis);
+    if (axis.isZeroLength()) return Kxen::eNotApplicable;
+    Kxen::ErrorStatus es = KxDbSpline::transformBy(m);
+    if (es != Kxen::eOk) return es;
+    m_axisBase = m.transform(m_axisBase);
+    m_start = m.transform(m_start);
+    m_axis = axis;
+    m_radius *= m.scale();
+    m_turnHeight *= m.scale();
+    return Kxen::eOk;
+}

@@ -60,3 +60,37 @@ class KXHOST_API KxDbSpline : public KxDbCurve {
     bool m_hasStartTangent = false;
     bool m_hasEndTangent = false;
 };
+
+// HELIX: a spline (its control data draws it) with the helix that made it: an axis, a start
+// point, a radius, the turns and their height.
+class KXHOST_API KxDbHelix : public KxDbSpline {
+    KX_RX_DECLARE_MEMBERS(KxDbHelix)
+  public:
+    KxDbHelix() = default;
+    static const KxDbDxfClass* classDxf();
+    const KxDbDxfClass* dxfClass() const override;
+    size_t objectSize() const override {
+        return KxDbSpline::objectSize() + sizeof(*this) - sizeof(KxDbSpline);
+    }
+
+    KxGePoint3d axisPoint() const { return m_axisBase; }
+    KxGeVector3d axisVector() const { return m_axis; }
+    double radius() const { return m_radius; }
+    double turns() const { return m_turns; }
+    double turnHeight() const { return m_turnHeight; }
+    bool isRightHanded() const { return m_rightHanded; }
+    // Moves the helix's axis with its curve.
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+
+  private:
+    KxGePoint3d m_axisBase;
+    KxGePoint3d m_start{1, 0, 0};
+    KxGeVector3d m_axis{0, 0, 1};
+    double m_radius = 1;
+    double m_turns = 1;
+    double m_turnHeight = 1;
+    int32_t m_majorRelease = 29;
+    int32_t m_maintenanceRelease = 63;
+    int16_t m_constraint = 1;
+    bool m_rightHanded = true;
+};

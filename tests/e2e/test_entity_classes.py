@@ -38,6 +38,7 @@ def _curves(msp):
     msp.add_xline((1, 1), (1, 0))
     msp.add_xline((1, 1, 1), (0, 0, 2))
     msp.add_ray((1, 1), (0, 1))
+    msp.add_helix(radius=2, pitch=1, turns=3)
 
 
 def _annotations(doc, msp):
@@ -110,7 +111,6 @@ def _kept_as_tags(doc, msp):
         data.faces = [(0, 1, 2, 3)]
     msp.add_3dsolid()
     msp.add_region()
-    msp.add_helix(radius=2, pitch=1, turns=3)
 
 
 def every_entity(version):
@@ -218,11 +218,13 @@ def _pairs(msp):
     twice(lambda: msp.new_entity("TOLERANCE", {"insert": (90, 0), "content": "{\\Fgdt;j}%%v0.1"}))
     msp.new_entity("TOLERANCE", {"insert": (90, 0), "content": "{\\Fgdt;j}%%v0.2"})
     twice(lambda: msp.add_leader([(100, 0), (102, 2), (104, 2)]))
+    twice(lambda: msp.add_helix(radius=2, pitch=1, turns=3))
+    msp.add_helix(radius=2, pitch=1.5, turns=2)
 
 
 EXPECTED_AFTER_OVERKILL = {
     "ELLIPSE": 2, "SPLINE": 2, "SOLID": 2, "TRACE": 1, "3DFACE": 2, "XLINE": 2, "RAY": 1, "MLINE": 2,
-    "HATCH": 2, "SHAPE": 1, "TOLERANCE": 2, "LEADER": 1,
+    "HATCH": 2, "SHAPE": 1, "TOLERANCE": 2, "LEADER": 1, "HELIX": 2,
 }
 
 
