@@ -1,5 +1,7 @@
 #include "db/KxDbFaces.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "db/KxDbInternal.h"
@@ -64,13 +66,17 @@ Kxen::ErrorStatus KxDbTraceBase::setThickness(double t) {
 }
 Kxen::ErrorStatus KxDbTraceBase::setNormal(const KxGeVector3d& n) {
     if (n.isZeroLength()) return Kxen::eInvalidInput;
-    assertWriteEnabled();
     KxGePoint3d world[4];
     for (int i = 0; i < 4; ++i) getPointAt(i, world[i]);
-    m_normal = n.normal();
-    for (int i = 0; i < 4; ++i)
-        m_corners[i] = isZNormal(m_normal) ? world[i] : wcsToOcs(m_normal).transform(world[i]);
+    placeCorners(world, n);
     return Kxen::eOk;
+}
+void KxDbTraceBase::placeCorners(const KxGePoint3d (&world)[4], const KxGeVector3d& normal) {
+    assertWriteEnabled();
+    m_normal = normal.normal();
+    const bool flat = isZNormal(m_normal);
+    const KxGeMatrix3d toPlane = flat ? KxGeMatrix3d() : wcsToOcs(m_normal);
+    for (int i = 0; i < 4; ++i) m_corners[i] = flat ? world[i] : toPlane.transform(world[i]);
 }
 Kxen::ErrorStatus KxDbTraceBase::getGeomExtents(KxDbExtents& ext) const {
     KxDbExtentsBuilder b;
@@ -86,24 +92,20 @@ Kxen::ErrorStatus KxDbTraceBase::getGeomExtents(KxDbExtents& ext) const {
 Kxen::ErrorStatus KxDbTraceBase::transformBy(const KxGeMatrix3d& m) {
     KxGeVector3d n = m.transform(m_normal);
     if (n.isZeroLength()) return Kxen::eNotApplicable;
-    assertWriteEnabled();
     KxGePoint3d world[4];
     for (int i = 0; i < 4; ++i) {
         getPointAt(i, world[i]);
         world[i] = m.transform(world[i]);
     }
-    m_normal = n.normal();
-    for (int i = 0; i < 4; ++i)
-        m_corners[i] = isZNormal(m_normal) ? world[i] : wcsToOcs(m_normal).transform(world[i]);
+    placeCorners(world, n);
     return Kxen::eOk;
 }
 
 KxDbSolid::KxDbSolid(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint3d& p2,
                      const KxGePoint3d& p3) {
-    m_corners[0] = p0;
-    m_corners[1] = p1;
-    m_corners[2] = p2;
-    m_corners[3] = p3;
+    // The normal is the z axis: object coordinates are world coordinates.
+    const KxGePoint3d world[4] = {p0, p1, p2, p3};
+    std::copy(std::begin(world), std::end(world), m_corners);
 }
 const KxDbDxfClass* KxDbSolid::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(KxDbEntity::classDxf(), L"SOLID", {traceSection()});
@@ -123,13 +125,8 @@ const KxDbDxfClass* KxDbTrace::dxfClass() const {
 
 // ---- 3DFACE ----
 
-KxDbFace::KxDbFace(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint3d& p2,
-                   const KxGePoint3d& p3) {
-    m_corners[0] = p0;
-    m_corners[1] = p1;
-    m_corners[2] = p2;
-    m_corners[3] = p3;
-}
+KxDbFace::KxDbFace(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint3d& p2, const KxGePoint3d& p3)
+    : m_corners{p0, p1, p2, p3} {}
 const KxDbDxfClass* KxDbFace::classDxf() {
     static const KxDbDxfClass c = [] {
         KxDbDxfSection s{L"AcDbFace", {}};

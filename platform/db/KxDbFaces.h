@@ -20,6 +20,8 @@ class KXHOST_API KxDbTraceBase : public KxDbEntity {
   protected:
     KxDbTraceBase() = default;
     static KxDbDxfSection traceSection();
+    // Corners given in world coordinates, kept in those of `normal`.
+    void placeCorners(const KxGePoint3d (&world)[4], const KxGeVector3d& normal);
 
     KxGePoint3d m_corners[4];
     KxGeVector3d m_normal{0, 0, 1};

@@ -1,5 +1,6 @@
 #include "db/KxDbFcf.h"
 
+#include "db/KxDbDimStyleRef.h"
 #include "db/KxDbInternal.h"
 #include "db/KxDbTagRun.h"
 
@@ -11,13 +12,7 @@ const KxDbDxfClass* KxDbFcf::classDxf() {
     using T = KxDbDxfType;
     using F = KxDbFcf;
     static const KxDbDxfClass c = [] {
-        KxDbDxfField style = computed(
-            3, T::NameRef,
-            [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const F*>(o)->dimensionStyle(); },
-            [](KxDbObject* o, const KxDbDxfValue& v) { static_cast<F*>(o)->m_style = v.id; }, {},
-            kDxfAlwaysWrite);
-        style.nameTable = KxDbNameTable::DimStyle;
-        style.refType = kHardPointerRef;
+        KxDbDxfField style = kxdbDimStyleField<&F::m_style>(3);
         return KxDbDxfClass::derive(
             KxDbEntity::classDxf(), L"TOLERANCE",
             {{L"AcDbFcf",
@@ -33,9 +28,7 @@ const KxDbDxfClass* KxDbFcf::dxfClass() const {
 }
 
 KxDbObjectId KxDbFcf::dimensionStyle() const {
-    if (!m_style.isNull()) return m_style;
-    KxDbDatabase* db = database();
-    return db ? db->getRecordId(KxDbNameTable::DimStyle, L"Standard") : KxDbObjectId();
+    return kxdbDimStyleOrStandard(this, m_style);
 }
 Kxen::ErrorStatus KxDbFcf::getGeomExtents(KxDbExtents& ext) const {
     KxDbExtentsBuilder b;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/KxDbDimStyleRef.h"
 #include "db/KxDbInternal.h"
 #include "db/KxDbTagRun.h"
 
@@ -34,13 +35,7 @@ const KxDbDxfClass* KxDbLeader::classDxf() {
     using T = KxDbDxfType;
     using L = KxDbLeader;
     static const KxDbDxfClass c = [] {
-        KxDbDxfField style = computed(
-            3, T::NameRef,
-            [](const KxDbObject* o, KxDbDxfValue& v) { v.id = static_cast<const L*>(o)->dimensionStyle(); },
-            [](KxDbObject* o, const KxDbDxfValue& v) { static_cast<L*>(o)->m_style = v.id; }, {},
-            kDxfAlwaysWrite);
-        style.nameTable = KxDbNameTable::DimStyle;
-        style.refType = kHardPointerRef;
+        KxDbDxfField style = kxdbDimStyleField<&L::m_style>(3);
         KxDbDxfField count = computed(
             76, T::Int16,
             [](const KxDbObject* o, KxDbDxfValue& v) {
@@ -76,9 +71,7 @@ size_t KxDbLeader::objectSize() const {
 }
 
 KxDbObjectId KxDbLeader::dimensionStyle() const {
-    if (!m_style.isNull()) return m_style;
-    KxDbDatabase* db = database();
-    return db ? db->getRecordId(KxDbNameTable::DimStyle, L"Standard") : KxDbObjectId();
+    return kxdbDimStyleOrStandard(this, m_style);
 }
 Kxen::ErrorStatus KxDbLeader::setDimensionStyle(KxDbObjectId style) {
     assertWriteEnabled();

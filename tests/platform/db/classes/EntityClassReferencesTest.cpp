@@ -57,16 +57,7 @@ TEST(EntityClassReferences, MultilinesAndLeadersReferToTheirStylesAndAnnotations
          {"LEADER", "3A0",
           Groups{{100, "AcDbLeader"}, {3, "Standard"}, {73, "0"}, {76, "2"}} + point(10, 0, 0) +
               point(10, 4, 2) + Groups{{340, "3A1"}}},
-         {"MLINE", "3A2",
-          Groups{{100, "AcDbMline"},
-                 {2, "Standard"},
-                 {340, "0"},
-                 {40, "1"},
-                 {70, "0"},
-                 {71, "1"},
-                 {72, "1"},
-                 {73, "0"}} +
-              point(10, 0, 0) + point(210, 0, 0, 1) + point(11, 0, 0) + point(12, 1, 0) + point(13, 0, 1)}});
+         {"MLINE", "3A2", mlineHead(1, 0) + point(11, 0, 0) + point(12, 1, 0) + point(13, 0, 1)}});
     ASSERT_NE(db, nullptr);
     auto* leader = KxDbLeader::cast(entityOf(*db));
     KxDbEntity* text = entityOf(*db, 0x3A1);

@@ -122,15 +122,7 @@ std::vector<ExtentsCase> cases() {
         // Two vertices; each element starts its offset along the miter (here straight up).
         {"multiline",
          "MLINE",
-         Groups{{100, "AcDbMline"},
-                {2, "Standard"},
-                {340, "0"},
-                {40, "1"},
-                {70, "0"},
-                {71, "1"},
-                {72, "2"},
-                {73, "2"}} +
-             point(10, 0, 0) + point(210, 0, 0, 1) + point(11, 0, 0) + point(12, 1, 0) + point(13, 0, 1) +
+         mlineHead(2, 2) + point(11, 0, 0) + point(12, 1, 0) + point(13, 0, 1) +
              Groups{{74, "2"},
                     {41, "0.5"},
                     {41, "0"},

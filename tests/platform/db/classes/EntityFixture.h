@@ -19,6 +19,19 @@ inline Groups point(int code, double x, double y, double z = 0) {
     return {{code, std::to_string(x)}, {code + 10, std::to_string(y)}, {code + 20, std::to_string(z)}};
 }
 
+// The groups of a multiline before its vertex records: standard style, starting at the origin.
+inline Groups mlineHead(int vertices, int elements) {
+    return Groups{{100, "AcDbMline"},
+                  {2, "Standard"},
+                  {340, "0"},
+                  {40, "1"},
+                  {70, "0"},
+                  {71, "1"},
+                  {72, std::to_string(vertices)},
+                  {73, std::to_string(elements)}} +
+           point(10, 0, 0) + point(210, 0, 0, 1);
+}
+
 struct FixtureEntity {
     std::string type;
     std::string handle;
