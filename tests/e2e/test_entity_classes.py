@@ -132,10 +132,10 @@ def every_entity(version):
     return doc
 
 
-@pytest.mark.parametrize("version", VERSIONS)
-def test_every_entity_comes_back_as_it_was(version, kxcad, tmp_path):
+@pytest.mark.parametrize("version,fmt", [(v, "asc") for v in VERSIONS] + [("R2018", "bin")])
+def test_every_entity_comes_back_as_it_was(version, fmt, kxcad, tmp_path):
     source = tmp_path / "source.dxf"
-    every_entity(version).saveas(source)
+    every_entity(version).saveas(source, fmt=fmt)
     first = tmp_path / "first.dxf"
     r = kxcad(source, "-o", first)
     assert r.returncode == 0, r.stderr
