@@ -26,8 +26,7 @@ const KxDbDxfClass* KxDbHatch::dxfClass() const {
     return classDxf();
 }
 size_t KxDbHatch::objectSize() const {
-    return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
-           m_data.capacity() * sizeof(KxDbDxfTag);
+    return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) + m_data.bytes() - sizeof(m_data);
 }
 
 Kxen::ErrorStatus KxDbHatch::setAssociative(bool on) {
@@ -43,24 +42,24 @@ Kxen::ErrorStatus KxDbHatch::setPattern(const wchar_t* name) {
 
 std::vector<KxDbObjectId> KxDbHatch::sourceBoundaryIds() const {
     std::vector<KxDbObjectId> out;
-    for (const KxDbDxfTag& t : m_data)
+    for (const KxDbDxfTag& t : m_data.tags())
         if (t.code == 330 && !t.asId().isNull()) out.push_back(t.asId());
     return out;
 }
 int KxDbHatch::numLoops() const {
     KxDbHatchBoundary b;
-    return kxdbParseHatchBoundary(m_data, b) ? static_cast<int>(b.loops) : -1;
+    return kxdbParseHatchBoundary(m_data.tags(), b) ? static_cast<int>(b.loops) : -1;
 }
 std::vector<KxGePoint3d> KxDbHatch::seedPoints() const {
     KxDbHatchBoundary b;
-    kxdbParseHatchBoundary(m_data, b);
+    kxdbParseHatchBoundary(m_data.tags(), b);
     for (KxGePoint3d& p : b.seeds) p.z = m_elevation.z;
     return b.seeds;
 }
 
 Kxen::ErrorStatus KxDbHatch::getGeomExtents(KxDbExtents& ext) const {
     KxDbHatchBoundary b;
-    kxdbParseHatchBoundary(m_data, b);
+    kxdbParseHatchBoundary(m_data.tags(), b);
     const bool flat = isZNormal(m_normal);
     const KxGeMatrix3d toWorld = flat ? KxGeMatrix3d() : ocsToWcs(m_normal);
     KxDbExtentsBuilder out;
@@ -72,5 +71,5 @@ Kxen::ErrorStatus KxDbHatch::getGeomExtents(KxDbExtents& ext) const {
 }
 
 int KxDbHatch::replaceReference(KxDbObjectId from, KxDbObjectId to) {
-    return KxDbEntity::replaceReference(from, to) + kxdbReplaceInTags(m_data, from, to);
+    return KxDbEntity::replaceReference(from, to) + m_data.replace(from, to);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/KxDbEntity.h"
+#include "db/KxDbTagRun.h"
 
 // HATCH. Pattern name, fill and associativity are fields; everything after them - the boundary
 // paths with their edges and source objects, the style, the pattern and its lines, the seed points
@@ -21,7 +22,7 @@ class KXHOST_API KxDbHatch : public KxDbEntity {
     double elevation() const { return m_elevation.z; }
     KxGeVector3d normal() const { return m_normal; }
     // The boundary data as read (groups 91 on).
-    const KxDbDxfTags& hatchData() const { return m_data; }
+    KxDbDxfTags hatchData() const { return m_data.tags(); }
     // Boundary source objects named in the boundary paths.
     std::vector<KxDbObjectId> sourceBoundaryIds() const;
     // How many boundary paths there are; -1 when the boundary data does not parse.
@@ -38,7 +39,7 @@ class KXHOST_API KxDbHatch : public KxDbEntity {
     KxString m_pattern;
     KxGePoint3d m_elevation;
     KxGeVector3d m_normal{0, 0, 1};
-    KxDbDxfTags m_data;
+    KxDbTagRun m_data;
     int16_t m_solid = 0;
     int16_t m_associative = 0;
 };

@@ -67,8 +67,8 @@ const KxDbDxfClass* KxDbMline::dxfClass() const {
     return classDxf();
 }
 size_t KxDbMline::objectSize() const {
-    return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
-           m_vertexData.capacity() * sizeof(KxDbDxfTag);
+    return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) + m_vertexData.bytes() -
+           sizeof(m_vertexData);
 }
 
 Kxen::ErrorStatus KxDbMline::setStyle(KxDbObjectId style) {
@@ -78,14 +78,13 @@ Kxen::ErrorStatus KxDbMline::setStyle(KxDbObjectId style) {
 }
 std::vector<KxGePoint3d> KxDbMline::vertices() const {
     std::vector<KxGePoint3d> out;
-    forEachVertex(m_vertexData, [&](const KxGePoint3d& v, const KxGePoint3d&, const std::vector<double>&) {
-        out.push_back(v);
-    });
+    forEachVertex(m_vertexData.tags(), [&](const KxGePoint3d& v, const KxGePoint3d&,
+                                           const std::vector<double>&) { out.push_back(v); });
     return out;
 }
 Kxen::ErrorStatus KxDbMline::getGeomExtents(KxDbExtents& ext) const {
     KxDbExtentsBuilder b;
-    forEachVertex(m_vertexData,
+    forEachVertex(m_vertexData.tags(),
                   [&](const KxGePoint3d& v, const KxGePoint3d& miter, const std::vector<double>& offsets) {
                       b.add(v);
                       const KxGeVector3d along(miter.x, miter.y, miter.z);
@@ -104,17 +103,16 @@ Kxen::ErrorStatus KxDbMline::transformBy(const KxGeMatrix3d& m) {
             if (std::fabs(m.m[r][k] - moved.m[r][k]) > 1e-12) return Kxen::eNotApplicable;
     assertWriteEnabled();
     m_start = m_start + shift;
-    for (size_t i = 0; i < m_vertexData.size(); ++i) {
-        KxDbDxfTag& t = m_vertexData[i];
-        if (t.code != 11 || !t.isDouble()) continue;
-        t.value = t.asDouble() + shift.x;
-        if (i + 1 < m_vertexData.size() && m_vertexData[i + 1].code == 21)
-            m_vertexData[i + 1].value = m_vertexData[i + 1].asDouble() + shift.y;
-        if (i + 2 < m_vertexData.size() && m_vertexData[i + 2].code == 31)
-            m_vertexData[i + 2].value = m_vertexData[i + 2].asDouble() + shift.z;
+    KxDbDxfTags data = m_vertexData.tags();
+    for (KxDbDxfTag& t : data) {
+        if (!t.isDouble()) continue;
+        if (t.code == 11) t.value = t.asDouble() + shift.x;
+        if (t.code == 21) t.value = t.asDouble() + shift.y;
+        if (t.code == 31) t.value = t.asDouble() + shift.z;
     }
+    m_vertexData.assign(data);
     return Kxen::eOk;
 }
 int KxDbMline::replaceReference(KxDbObjectId from, KxDbObjectId to) {
-    return KxDbEntity::replaceReference(from, to) + kxdbReplaceInTags(m_vertexData, from, to);
+    return KxDbEntity::replaceReference(from, to) + m_vertexData.replace(from, to);
 }

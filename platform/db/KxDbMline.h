@@ -1,5 +1,6 @@
 #pragma once
 #include "db/KxDbEntity.h"
+#include "db/KxDbTagRun.h"
 
 // MLINE: parallel lines along a row of vertices, drawn with the elements of its multiline style.
 // The style, scale, justification and flags are fields; the vertex records (position, direction,
@@ -33,7 +34,7 @@ class KXHOST_API KxDbMline : public KxDbEntity {
     KxDbObjectId m_style;
     KxGePoint3d m_start;
     KxGeVector3d m_normal{0, 0, 1};
-    KxDbDxfTags m_vertexData;
+    KxDbTagRun m_vertexData;
     double m_scale = 1;
     int16_t m_justification = 0;
     int16_t m_flags = kHasVertices;

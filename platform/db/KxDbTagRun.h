@@ -7,47 +7,63 @@
 #include <cmath>
 
 #include "db/KxDbDxfFields.h"
+#include "db/KxDbRawObject.h"
 #include "ge/KxDbExtents.h"
+
+// The groups of a run, packed as raw objects keep theirs (a vector of tag variants costs four
+// times as much).
+class KxDbTagRun : private KxDbRawTags {
+  public:
+    KxDbTagRun() = default;
+    void append(const KxDbDxfTag& t) {
+        if (t.isInt())
+            appendInt(t.code, t.asInt());
+        else if (t.isDouble())
+            appendDouble(t.code, t.asDouble());
+        else if (t.isId())
+            appendId(t.code, t.asId());
+        else
+            appendString(t.code, t.asString());
+    }
+    void assign(const KxDbDxfTags& tags) {
+        clearTags();
+        for (const KxDbDxfTag& t : tags) append(t);
+    }
+    using KxDbRawTags::numTags;
+    using KxDbRawTags::tags;
+    // Replaces the pointers to `from` by `to`; how many changed (for replaceReference, which does
+    // not look into custom fields).
+    int replace(KxDbObjectId from, KxDbObjectId to) { return replaceTagReference(from, to); }
+    size_t bytes() const { return sizeof(*this) + tagBytes(); }
+};
 
 namespace kxdb_tagrun_detail {
 template <auto P>
-auto& runOf(KxDbObject* o) {
+KxDbTagRun& runOf(KxDbObject* o) {
     using C = typename kxdb_dxf_detail::MemberTraits<decltype(P)>::Class;
     return static_cast<C*>(o)->*P;
 }
 template <auto P>
-const auto& runOf(const KxDbObject* o) {
+const KxDbTagRun& runOf(const KxDbObject* o) {
     using C = typename kxdb_dxf_detail::MemberTraits<decltype(P)>::Class;
     return static_cast<const C*>(o)->*P;
 }
 template <auto P>
 bool takeAll(KxDbObject* o, const KxDbDxfTag& t) {
-    runOf<P>(o).push_back(t);
+    runOf<P>(o).append(t);
     return true;
 }
 template <auto P>
 void writeAll(const KxDbObject* o, KxDbDxfTags& tags) {
-    const KxDbDxfTags& run = runOf<P>(o);
+    KxDbDxfTags run = runOf<P>(o).tags();
     tags.insert(tags.end(), run.begin(), run.end());
 }
 }  // namespace kxdb_tagrun_detail
 
-// A custom field keeping the groups of its section in the KxDbDxfTags member P.
+// A custom field keeping the groups of its section in the KxDbTagRun member P.
 template <auto P>
 KxDbDxfField kxdbDxfTagRunField() {
     return kxdbDxfCustomField({&kxdb_tagrun_detail::takeAll<P>, &kxdb_tagrun_detail::writeAll<P>, nullptr});
-}
-
-// Replaces the pointers to `from` in a run by `to`; how many changed (for replaceReference, which
-// does not look into custom fields).
-inline int kxdbReplaceInTags(KxDbDxfTags& tags, KxDbObjectId from, KxDbObjectId to) {
-    int n = 0;
-    for (KxDbDxfTag& t : tags)
-        if (t.isId() && t.asId() == from) {
-            t.value = to;
-            ++n;
-        }
-    return n;
 }
 
 // Reads a run front to back: numbers and points by their codes, with the point's y (code + 10) and
