@@ -42,6 +42,8 @@ void kxdbRegisterClasses() {
     KxDbAttributeDefinition::desc();
     KxDbMText::desc();
     KxDbDimension::desc();
+    KxDbArcDimension::desc();
+    KxDbRadialDimensionLarge::desc();
     KxDbMLeader::desc();
     KxDbFcf::desc();
     KxDbMline::desc();

@@ -7,6 +7,7 @@
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbDimension.h"
+#include "db/KxDbDimensionKinds.h"
 #include "db/KxDbEllipse.h"
 #include "db/KxDbFaces.h"
 #include "db/KxDbFcf.h"

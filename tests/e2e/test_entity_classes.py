@@ -54,6 +54,19 @@ def _annotations(doc, msp):
     msp.new_entity("TOLERANCE", {"insert": (5, 1), "content": "{\\Fgdt;p}0.2", "x_axis_vector": (0, 1, 0)})
 
 
+def _dimension_kinds(doc, msp):
+    """Dimensions of their own DXF types, each with its picture block and its style."""
+    doc.dimstyles.new("ARCSTYLE")
+    msp.add_arc_dim_3p(base=(0, 8), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyle="ARCSTYLE").render()
+    doc.dimstyles.new("BIGRADIUS")
+    picture = doc.blocks.new_anonymous_block("D")
+    picture.add_line((0, 0), (30, 40))
+    msp.new_entity("LARGE_RADIAL_DIMENSION", {"geometry": picture.name, "dimstyle": "BIGRADIUS",
+                                               "defpoint": (0, 0), "chord_point": (30, 40), "jog_point": (20, 30),
+                                               "text_midpoint": (25, 35)})
+    return {"ARC_DIMENSION": "ARCSTYLE", "LARGE_RADIAL_DIMENSION": "BIGRADIUS"}
+
+
 def _mlines(doc, msp):
     msp.add_mline([(0, 0), (5, 0), (5, 5)])
     closed = msp.add_mline([(10, 0), (15, 0), (15, 5), (10, 5)], close=True,
@@ -120,6 +133,7 @@ def every_entity(version):
     if version != "R12":
         _curves(msp)
         _annotations(doc, msp)
+        _dimension_kinds(doc, msp)
         _mlines(doc, msp)
         _hatches(doc, msp)
         _kept_as_tags(doc, msp)
@@ -175,6 +189,21 @@ def test_unknown_groups_stay_in_their_place(kxcad, tmp_path):
     assert dxf_compare.compare(str(source), str(out)) == []
     assert ezdxf.readfile(out).entitydb[handle].dxf.ratio == 0.5
     assert len(ezdxf.readfile(out).entitydb[spline_handle].fit_points) == 3
+
+
+def test_purge_keeps_the_block_and_style_of_every_dimension_kind(kxcad, tmp_path):
+    doc = ezdxf.new("R2018", setup=True)
+    styles = _dimension_kinds(doc, doc.modelspace())
+    source = tmp_path / "dims.dxf"
+    doc.saveas(source)
+    out = tmp_path / "out.dxf"
+    r = kxcad(source, "-c", "-PURGE", "-c", "_All", "-c", "*", "-c", "_No", "-o", out)
+    assert r.returncode == 0, r.stdout + r.stderr
+    saved = ezdxf.readfile(out)
+    for dim in saved.modelspace():
+        assert dim.dxf.geometry in saved.blocks, dim.dxftype()
+        assert dim.dxf.dimstyle == styles[dim.dxftype()] and dim.dxf.dimstyle in saved.dimstyles, dim.dxftype()
+    assert sorted(e.dxftype() for e in saved.modelspace()) == sorted(styles)
 
 
 # ---- overkill finds identical copies ----
