@@ -188,6 +188,22 @@ Kxen::ErrorStatus KxDbSpline::getPointAtParam(double t, KxGePoint3d& out) const 
     out = KxGePoint3d(d[p].x / d[p].w, d[p].y / d[p].w, d[p].z / d[p].w);
     return Kxen::eOk;
 }
+Kxen::ErrorStatus KxDbSpline::reverseCurve() {
+    assertWriteEnabled();
+    std::reverse(m_controlPoints.begin(), m_controlPoints.end());
+    std::reverse(m_weights.begin(), m_weights.end());
+    std::reverse(m_fitPoints.begin(), m_fitPoints.end());
+    if (!m_knots.empty()) {
+        const double sum = m_knots.front() + m_knots.back();
+        std::reverse(m_knots.begin(), m_knots.end());
+        for (double& k : m_knots) k = sum - k;
+    }
+    std::swap(m_startTangent, m_endTangent);
+    std::swap(m_hasStartTangent, m_hasEndTangent);
+    m_startTangent = -m_startTangent;
+    m_endTangent = -m_endTangent;
+    return Kxen::eOk;
+}
 Kxen::ErrorStatus KxDbSpline::getGeomExtents(KxDbExtents& ext) const {
     KxDbExtentsBuilder b;
     for (const KxGePoint3d& p : m_controlPoints.empty() ? m_fitPoints : m_controlPoints) b.add(p);

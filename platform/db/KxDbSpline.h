@@ -36,6 +36,9 @@ class KXHOST_API KxDbSpline : public KxDbCurve {
     Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
     Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
     Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
+    // The same curve drawn the other way: control and fit points, weights and knots in reverse
+    // (knots mirrored in their range), tangents swapped and turned round.
+    Kxen::ErrorStatus reverseCurve() override;
     // The box of the control points, which holds the curve (weights are positive); of the fit
     // points for a spline that has only those.
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;

@@ -273,7 +273,7 @@ def test_overkill_removes_identical_copies_and_keeps_the_others(kxcad, tmp_path)
     assert "Duplicate objects deleted: %d" % len(EXPECTED_AFTER_OVERKILL) in r.stdout, r.stdout
 
 
-def test_a_reversed_ellipse_arc_or_construction_line_is_a_duplicate(kxcad, tmp_path):
+def test_a_reversed_ellipse_arc_construction_line_or_spline_is_a_duplicate(kxcad, tmp_path):
     doc = ezdxf.new("R2018")
     msp = doc.modelspace()
     msp.add_ellipse((0, 0), (3, 0, 0), 0.5, 0.5, 2.0)
@@ -281,10 +281,13 @@ def test_a_reversed_ellipse_arc_or_construction_line_is_a_duplicate(kxcad, tmp_p
     msp.add_ellipse((0, 0), (3, 0, 0), 0.5, 2 * math.pi - 2.0, 2 * math.pi - 0.5, dxfattribs={"extrusion": (0, 0, -1)})
     msp.add_xline((10, 0), (1, 0))
     msp.add_xline((10, 0), (-1, 0))
+    points = [(20, 0), (21, 2), (23, 1), (25, 3)]
+    msp.add_open_spline(points)
+    msp.add_open_spline(points[::-1])
     source = tmp_path / "reversed.dxf"
     doc.saveas(source)
     out = tmp_path / "out.dxf"
     r = kxcad(source, "-c", "-OVERKILL", "-c", "ALL", "-c", "", "-c", "", "-o", out)
     assert r.returncode == 0, r.stdout + r.stderr
     kinds = [e.dxftype() for e in ezdxf.readfile(out).modelspace()]
-    assert sorted(kinds) == ["ELLIPSE", "XLINE"], r.stdout
+    assert sorted(kinds) == ["ELLIPSE", "SPLINE", "XLINE"], r.stdout

@@ -1,6 +1,7 @@
 // The curve classes beyond lines and arcs: ellipses, splines, construction lines and leaders give
 // points by parameter, reverse and transform the way overkill's reversed comparison and a renderer
 // need them to.
+#include <algorithm>
 #include <cmath>
 
 #include "DbTestDrawing.h"
@@ -143,6 +144,21 @@ TEST(SplineCurve, EvaluatesItsControlData) {
     two.getPointAtParam(0.5 - 1e-9, below);
     two.getPointAtParam(0.5, above);
     expectNear(below, above, 1e-7);
+}
+
+TEST(SplineCurve, ReversingDrawsTheSamePointsTheOtherWay) {
+    // Uneven knots and weights, so that a knot or weight left in place shows.
+    KxDbSpline s;
+    ASSERT_EQ(s.setNurbsData(2, {{0, 0, 0}, {1, 3, 0}, {2, -1, 1}, {4, 2, 0}, {5, 0, 2}},
+                             {0, 0, 0, 0.2, 0.7, 1.5, 1.5, 1.5}, {1, 2, 0.5, 1, 3}),
+              Kxen::eOk);
+    ASSERT_EQ(s.setFitPoints({{0, 0, 0}, {5, 0, 2}}), Kxen::eOk);
+    std::vector<KxGePoint3d> before = samples(s, 12);
+    ASSERT_EQ(s.reverseCurve(), Kxen::eOk);
+    std::vector<KxGePoint3d> after = samples(s, 12);
+    for (size_t i = 0; i < before.size(); ++i) expectNear(after[i], before[before.size() - 1 - i]);
+    EXPECT_EQ(s.fitPoints().front(), KxGePoint3d(5, 0, 2));
+    EXPECT_TRUE(std::is_sorted(s.knots().begin(), s.knots().end()));
 }
 
 TEST(SplineCurve, RefusesControlDataThatDoesNotFit) {
