@@ -84,6 +84,8 @@ class KXHOST_API KxDbHelix : public KxDbSpline {
     bool isRightHanded() const { return m_rightHanded; }
     // Moves the helix's axis with its curve.
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+    // Not reversed: its axis, start point and handedness describe it from its start.
+    Kxen::ErrorStatus reverseCurve() override { return Kxen::eNotApplicable; }
 
   private:
     KxGePoint3d m_axisBase;
