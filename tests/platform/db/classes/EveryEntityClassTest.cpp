@@ -1,6 +1,7 @@
 // Every registered entity class, found by walking the class registry: an entity whose fields hold
 // values unlike their defaults is saved as DXF, read back and holds the same values, and its entity
 // data lists every field that differs from its default.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
