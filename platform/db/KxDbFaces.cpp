@@ -15,34 +15,44 @@ KX_RX_DEFINE_MEMBERS(KxDbFace, KxDbEntity, &kxdbCreateObject<KxDbFace>, L"3DFACE
 
 namespace {
 using T = KxDbDxfType;
-
-template <typename C, KxGePoint3d (C::*Corners)[4], int I>
-void getCorner(const KxDbObject* o, KxDbDxfValue& v) {
-    v.p = (static_cast<const C*>(o)->*Corners)[I];
-}
-template <typename C, KxGePoint3d (C::*Corners)[4], int I>
-void setCorner(KxDbObject* o, const KxDbDxfValue& v) {
-    (static_cast<C*>(o)->*Corners)[I] = v.p;
-}
-
-// The corner fields 10, 11, 12 and 13, one element of the corner array each.
-template <typename C, KxGePoint3d (C::*Corners)[4], int... I>
-void addCornerFields(std::vector<KxDbDxfField>& fields, std::integer_sequence<int, I...>) {
-    (fields.push_back(computed(10 + I, T::Point3d, &getCorner<C, Corners, I>, &setCorner<C, Corners, I>,
-                               dPt(0, 0, 0), kDxfAlwaysWrite)),
-     ...);
-}
-template <typename C, KxGePoint3d (C::*Corners)[4]>
-void addCornerFields(std::vector<KxDbDxfField>& fields) {
-    addCornerFields<C, Corners>(fields, std::make_integer_sequence<int, 4>());
-}
 }  // namespace
+
+// The corner fields 10, 11, 12 and 13, one element of C::m_corners each. A file may leave out the
+// fourth corner of a triangle: it is then the third (C::m_cornersRead tells which were read).
+struct KxDbCornerFields {
+    template <typename C, int I>
+    static void get(const KxDbObject* o, KxDbDxfValue& v) {
+        v.p = static_cast<const C*>(o)->m_corners[I];
+    }
+    template <typename C, int I>
+    static void set(KxDbObject* o, const KxDbDxfValue& v) {
+        auto* c = static_cast<C*>(o);
+        c->m_corners[I] = v.p;
+        c->m_cornersRead = static_cast<uint8_t>(c->m_cornersRead | (1 << I));
+    }
+    template <typename C>
+    static void end(KxDbObject* o) {
+        auto* c = static_cast<C*>(o);
+        if ((c->m_cornersRead & 4) && !(c->m_cornersRead & 8)) c->m_corners[3] = c->m_corners[2];
+    }
+    template <typename C, int... I>
+    static void add(std::vector<KxDbDxfField>& fields, std::integer_sequence<int, I...>) {
+        (fields.push_back(
+             computed(10 + I, T::Point3d, &get<C, I>, &set<C, I>, dPt(0, 0, 0), kDxfAlwaysWrite)),
+         ...);
+        fields.push_back(kxdbDxfCustomField({nullptr, nullptr, &end<C>}));
+    }
+    template <typename C>
+    static void add(std::vector<KxDbDxfField>& fields) {
+        add<C>(fields, std::make_integer_sequence<int, 4>());
+    }
+};
 
 // ---- SOLID and TRACE ----
 
 KxDbDxfSection KxDbTraceBase::traceSection() {
     KxDbDxfSection s{L"AcDbTrace", {}};
-    addCornerFields<KxDbTraceBase, &KxDbTraceBase::m_corners>(s.fields);
+    KxDbCornerFields::add<KxDbTraceBase>(s.fields);
     s.fields.push_back(kxdbDxfField<&KxDbTraceBase::m_thickness, T::Double>(39, dDbl(0)));
     s.fields.push_back(kxdbDxfField<&KxDbTraceBase::m_normal, T::Point3d>(210, dNormal()));
     return s;
@@ -130,7 +140,7 @@ KxDbFace::KxDbFace(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint
 const KxDbDxfClass* KxDbFace::classDxf() {
     static const KxDbDxfClass c = [] {
         KxDbDxfSection s{L"AcDbFace", {}};
-        addCornerFields<KxDbFace, &KxDbFace::m_corners>(s.fields);
+        KxDbCornerFields::add<KxDbFace>(s.fields);
         s.fields.push_back(kxdbDxfField<&KxDbFace::m_invisible, T::Int16>(70, dInt(0)));
         return KxDbDxfClass::derive(KxDbEntity::classDxf(), L"3DFACE", {s});
     }();

@@ -23,9 +23,11 @@ class KXHOST_API KxDbTraceBase : public KxDbEntity {
     // Corners given in world coordinates, kept in those of `normal`.
     void placeCorners(const KxGePoint3d (&world)[4], const KxGeVector3d& normal);
 
+    friend struct KxDbCornerFields;
     KxGePoint3d m_corners[4];
     KxGeVector3d m_normal{0, 0, 1};
     double m_thickness = 0;
+    uint8_t m_cornersRead = 0;  // while reading: bit i, corner i was in the file
 };
 
 // SOLID: a filled triangle or quadrilateral.
@@ -76,6 +78,8 @@ class KXHOST_API KxDbFace : public KxDbEntity {
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
   private:
+    friend struct KxDbCornerFields;
     KxGePoint3d m_corners[4];
     int16_t m_invisible = 0;
+    uint8_t m_cornersRead = 0;  // while reading: bit i, corner i was in the file
 };
