@@ -107,7 +107,9 @@ Kxen::ErrorStatus KxDbTraceBase::transformBy(const KxGeMatrix3d& m) {
         getPointAt(i, world[i]);
         world[i] = m.transform(world[i]);
     }
+    const double stretch = n.length() / m_normal.length();  // the extrusion stretches with the normal
     placeCorners(world, n);
+    m_thickness *= stretch;
     return Kxen::eOk;
 }
 

@@ -1,5 +1,8 @@
 #include "db/KxDbMline.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "db/KxDbInternal.h"
 #include "db/KxDbTagRun.h"
 
@@ -93,24 +96,50 @@ Kxen::ErrorStatus KxDbMline::getGeomExtents(KxDbExtents& ext) const {
     return b.result(ext);
 }
 Kxen::ErrorStatus KxDbMline::transformBy(const KxGeMatrix3d& m) {
-    // Only moves: a rotation or a scale changes the miters and the element parameters as well,
-    // which the kept records cannot follow.
-    const KxGePoint3d o = m.transform(KxGePoint3d::kOrigin);
-    const KxGeVector3d shift = o - KxGePoint3d::kOrigin;
-    KxGeMatrix3d moved = KxGeMatrix3d::translation(shift);
-    for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k)
-            if (std::fabs(m.m[r][k] - moved.m[r][k]) > 1e-12) return Kxen::eNotApplicable;
-    assertWriteEnabled();
-    m_start = m_start + shift;
+    // Vertices move; directions and miters turn with the matrix, and the element parameters,
+    // distances along them, stretch as they do (the first parameter of an element along the
+    // miter, the others and the fill parameters along the direction).
+    KxGeVector3d n = m.transform(m_normal);
+    if (n.isZeroLength()) return Kxen::eNotApplicable;
     KxDbDxfTags data = m_vertexData.tags();
-    for (KxDbDxfTag& t : data) {
-        if (!t.isDouble()) continue;
-        if (t.code == 11) t.value = t.asDouble() + shift.x;
-        if (t.code == 21) t.value = t.asDouble() + shift.y;
-        if (t.code == 31) t.value = t.asDouble() + shift.z;
+    double alongMiter = 1, alongDirection = 1;
+    bool firstOfElement = false;
+    for (size_t i = 0; i < data.size(); ++i) {
+        KxDbDxfTag& t = data[i];
+        const bool point = t.code == 11 || t.code == 12 || t.code == 13;
+        if (point && i + 2 < data.size() && data[i + 1].code == t.code + 10 &&
+            data[i + 2].code == t.code + 20) {
+            KxGePoint3d p(tagNum(t), tagNum(data[i + 1]), tagNum(data[i + 2]));
+            KxGeVector3d v(p.x, p.y, p.z);
+            if (t.code == 11) {
+                p = m.transform(p);
+            } else {
+                KxGeVector3d w = m.transform(v);
+                if (w.isZeroLength()) return Kxen::eNotApplicable;
+                (t.code == 12 ? alongDirection : alongMiter) = w.length() / std::max(v.length(), 1e-300);
+                w = w.normal();
+                p = KxGePoint3d(w.x, w.y, w.z);
+            }
+            data[i].value = p.x;
+            data[i + 1].value = p.y;
+            data[i + 2].value = p.z;
+            i += 2;
+        } else if (t.code == 74) {
+            firstOfElement = true;
+        } else if (t.code == 41 || t.code == 42) {
+            t.value = tagNum(t) * (t.code == 41 && firstOfElement ? alongMiter : alongDirection);
+            if (t.code == 41) firstOfElement = false;
+        }
     }
+    assertWriteEnabled();
+    m_start = m.transform(m_start);
+    m_normal = n.normal();
     m_vertexData.assign(data);
+    // A uniform scale scales the multiline (its style's offsets are multiplied by the scale).
+    const double sx = m.transform(KxGeVector3d::kXAxis).length(),
+                 sy = m.transform(KxGeVector3d::kYAxis).length(),
+                 sz = m.transform(KxGeVector3d::kZAxis).length();
+    if (std::fabs(sx - sy) <= 1e-12 * sx && std::fabs(sx - sz) <= 1e-12 * sx) m_scale *= sx;
     return Kxen::eOk;
 }
 int KxDbMline::replaceReference(KxDbObjectId from, KxDbObjectId to) {

@@ -26,6 +26,7 @@ class KXHOST_API KxDbMline : public KxDbEntity {
 
     // The vertices and the start and end of every element at each of them (along the miter).
     Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    // Any affine matrix: the records follow it (the style's offsets are not rescaled).
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
     int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
 

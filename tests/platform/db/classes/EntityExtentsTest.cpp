@@ -197,6 +197,34 @@ TEST(EntityExtents, EachClassBoxesWhatItDraws) {
     }
 }
 
+TEST(EntityExtents, TheBoxFollowsATransform) {
+    // A quarter turn, a scale and a move map a box onto a box: the new extents are the old ones
+    // transformed. Classes that do not transform (hatches, shapes) say so and keep their box.
+    const KxGeMatrix3d m = KxGeMatrix3d::translation({5, -3, 2}) *
+                           KxGeMatrix3d::rotation(3.14159265358979323846 / 2, {0, 0, 1}, {1, 1, 0}) *
+                           KxGeMatrix3d::scaling(2);
+    for (const ExtentsCase& c : cases()) {
+        SCOPED_TRACE(c.what);
+        auto db = drawingWith(c.type, c.body);
+        ASSERT_NE(db, nullptr);
+        KxDbEntity* ent = entityOf(*db);
+        KxDbExtents before, after, expected;
+        ASSERT_EQ(ent->getGeomExtents(before), Kxen::eOk);
+        const KxGePoint3d &lo = before.minPoint(), &hi = before.maxPoint();
+        for (int k = 0; k < 8; ++k)
+            expected.addPoint(
+                m.transform(KxGePoint3d(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z)));
+        if (ent->transformBy(m) == Kxen::eNotApplicable) {
+            ASSERT_EQ(ent->getGeomExtents(after), Kxen::eOk);
+            EXPECT_EQ(after.minPoint(), lo);
+            continue;
+        }
+        ASSERT_EQ(ent->getGeomExtents(after), Kxen::eOk);
+        EXPECT_LT(after.minPoint().distanceTo(expected.minPoint()), 1e-9);
+        EXPECT_LT(after.maxPoint().distanceTo(expected.maxPoint()), 1e-9);
+    }
+}
+
 TEST(EntityExtents, ABrokenHatchBoundaryStillHasTheBoxOfItsPoints) {
     // The path says 9 edges and has one; the edge type 7 is none.
     for (const Groups& tail : {Groups{{72, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "1"}},
