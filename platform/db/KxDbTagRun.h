@@ -32,8 +32,8 @@ class KxDbTagRun : private KxDbRawTags {
     using KxDbRawTags::numTags;
     using KxDbRawTags::tags;
     // Replaces the pointers to `from` by `to`; how many changed (for replaceReference, which does
-    // not look into custom fields).
-    int replace(KxDbObjectId from, KxDbObjectId to) { return replaceTagReference(from, to); }
+    // not look into custom fields). A run names no records by text: no database to look them up in.
+    int replace(KxDbObjectId from, KxDbObjectId to) { return replaceTagReference(nullptr, from, to); }
     size_t bytes() const { return sizeof(*this) + tagBytes(); }
 };
 

@@ -161,6 +161,30 @@ def test_every_entity_comes_back_as_it_was(version, fmt, kxcad, tmp_path):
     assert second.read_bytes() == first.read_bytes(), "a second round trip changes the file"
 
 
+def test_newer_entities_in_a_drawing_without_a_version_stay_readable(kxcad, tmp_path):
+    """A header without $ACADVER reads as R12; the SPLINE and ELLIPSE of such a drawing (written by
+    a newer program) must not come back in R12 form, without the subclass markers they need."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_spline([(0, 0), (1, 2), (3, 1), (5, 3)])
+    msp.add_ellipse((1, 2), (3, 0, 0), 0.5)
+    msp.add_line((0, 0), (4, 4))
+    # As such drawings come: an empty header, then the entities.
+    full = tmp_path / "full.dxf"
+    doc.saveas(full)
+    lines = full.read_text().split("\n")
+    begin = lines.index("ENTITIES") - 3
+    end = lines.index("ENDSEC", begin + 4) + 1
+    source = tmp_path / "source.dxf"
+    source.write_text("  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n" + "\n".join(lines[begin:end]) + "\n  0\nEOF\n")
+    out = tmp_path / "out.dxf"
+    r = kxcad(source, "-o", out)
+    assert r.returncode == 0, r.stderr
+    saved = ezdxf.readfile(out)
+    assert sorted(e.dxftype() for e in saved.modelspace()) == ["ELLIPSE", "LINE", "SPLINE"]
+    assert len(saved.modelspace().query("SPLINE")[0].fit_points) == 4
+
+
 def test_unknown_groups_stay_in_their_place(kxcad, tmp_path):
     """Groups the class does not know are written back after the field they followed."""
     doc = ezdxf.new("R2018")
