@@ -81,7 +81,12 @@ class KXOVERKILL_API COverkillEngine {
     // polylines collectSelection found), so that the others are not looked at again.
     void explodePolylines(const kx_name ss, const std::vector<int32_t>* positions);
     void loadProperties(OVERKILLRECORD& r);
-    void scanRecord(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t j, bool arcs);
+    // The overlap scan over one run of records of one carrier and one set of properties.
+    void mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count, bool arcs);
+    void mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count,
+                                 bool arcs);
+    // Erases a record's entity, or drops a segment; false when the entity stays.
+    bool removeRecord(OVERKILLRECORD& r);
     bool absorb(OVERKILLRECORD& i, OVERKILLRECORD& j, bool joinable, bool sameExtent);
     bool lengthenLine(OVERKILLRECORD& i, const OVERKILLRECORD& j);
     // Returns false when the arcs would close a circle that cannot be made (the scan goes on).
@@ -90,9 +95,6 @@ class KXOVERKILL_API COverkillEngine {
     void rebuildPolyline(OVERKILLPOLYLINE& entry);
     // The bulge and end widths that reproduce a segment record in a polyline vertex.
     overkill::SpanData segmentSpan(const OVERKILLRECORD& r) const;
-    // Attaches an extended segment to a piece, or (with create) makes it an entity of its own;
-    // true only when it was attached.
-    bool placeExtendedSegment(KxDbCurve& piece, OVERKILLRECORD& r, bool atEnd, bool create);
 
     OverkillRecordPool m_pool;
     OverkillPropertyTable m_properties;

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr unsigned kCollectProgressText = 62342;
+constexpr uint32_t kIgnoreThicknessBit = 32;
 }  // namespace
 
 void COverkillEngine::collectSelection(const kx_name ss) {
@@ -67,12 +68,16 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         r = newRecord();
         const KxGePoint3d& lo = ext.minPoint();
         const KxGePoint3d& hi = ext.maxPoint();
-        r->key[0] = overkill::snapToGrid(lo.x, step);
-        r->key[1] = overkill::snapToGrid(hi.y, step);
-        r->key[2] = overkill::snapToGrid(lo.y, step);
-        r->key[3] = overkill::snapToGrid(hi.x, step);
-        r->key[4] = overkill::snapToGrid(lo.z, step);
-        r->key[5] = overkill::snapToGrid(hi.z, step);
+        // A thickness extrudes the extents; when it is ignored, the extents cannot tell candidates
+        // apart, and the class alone groups them (their data still decide).
+        if (!(ignoreMask & kIgnoreThicknessBit)) {
+            r->key[0] = overkill::snapToGrid(lo.x, step);
+            r->key[1] = overkill::snapToGrid(hi.y, step);
+            r->key[2] = overkill::snapToGrid(lo.y, step);
+            r->key[3] = overkill::snapToGrid(hi.x, step);
+            r->key[4] = overkill::snapToGrid(lo.z, step);
+            r->key[5] = overkill::snapToGrid(hi.z, step);
+        }
         r->key[6] = static_cast<double>(reinterpret_cast<uintptr_t>(ent->isA()));
         genericRecords.push_back(r);
     }

@@ -34,7 +34,10 @@ void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, d
     }
     KxGeVector3d d = (e - s).normal();
     double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    int axis = az > std::max(ax, ay) ? 2 : (ax >= ay ? 0 : 1);
+    // Near a tie (45°) the choice must not depend on the last bit of the direction: two lines a
+    // rounding error apart would get keys and intervals of different axes and never meet.
+    constexpr double kTie = 1e-9;
+    int axis = az > std::max(ax, ay) + kTie ? 2 : (ax + kTie >= ay ? 0 : 1);
     double dom = axis == 0 ? d.x : axis == 1 ? d.y : d.z;
     if (dom < 0) d = -d;
     double x0 = 0, y0 = 0, z0 = 0, s0 = 0, e0 = 0;

@@ -61,8 +61,7 @@ bool endAngleOf(const OVERKILLRECORD& J, double& angle) {
 }
 
 bool isCircleRecord(const OVERKILLRECORD& r) {
-    if (r.segment) return KxDbCircle::cast(r.segment) != nullptr;
-    return r.circle != 0;
+    return r.circle != 0 || (r.segment && KxDbCircle::cast(r.segment) != nullptr);
 }
 
 // A circle on the carrier of `arc` with the properties of `propsFrom`, appended to block `owner`.
@@ -83,7 +82,10 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
                                   std::vector<OVERKILLRECORD*>& records) {
     if (isCircleRecord(I) || isCircleRecord(J)) return true;
     double span = J.end - I.start;
-    if (span < fullTurn) {
+    // Both ends are snapped and so is the full turn: a span that falls short of it by less than one
+    // step closes the circle all the same. Set as an end angle it would give an arc that starts
+    // where it ends, that is one of no length.
+    if (span < fullTurn - effectiveTolerance) {
         double endAngle = 0;
         if (!endAngleOf(J, endAngle)) return false;
         if (I.segment) {
@@ -111,6 +113,9 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
     }
     // Two arc segments of polylines that close a circle.
     if (J.segment == nullptr || records.size() != 2 || I.id.isNull()) return false;
+    // A ring with width is a donut: a circle cannot show it.
+    if (!ignorePolylineWidths && (I.key[6] != 0 || I.key[7] != 0 || J.key[6] != 0 || J.key[7] != 0))
+        return false;
     const KxDbArc* segArc = KxDbArc::cast(I.segment);
     if (!segArc) return false;
     KxDbObjectPointer<KxDbCurve> pl(I.id, KxDb::kForRead);
@@ -126,8 +131,9 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
     KxDbObjectId owner = pl->ownerId();
     pl.close();
     if (!appendCircle(*segArc, *segArc, thickness, owner, circleId)) return false;
-    erasedIds.append(I.id);
+    // The polyline itself goes when it is rebuilt without the two segments.
     I.id = circleId;
+    I.circle = 1;
     I.start = 0;
     I.end = circleEnd;
     return true;
