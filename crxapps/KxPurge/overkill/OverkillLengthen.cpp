@@ -82,10 +82,10 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
                                   std::vector<OVERKILLRECORD*>& records) {
     if (isCircleRecord(I) || isCircleRecord(J)) return true;
     double span = J.end - I.start;
-    // Both ends are snapped and so is the full turn: a span that falls short of it by less than one
-    // step closes the circle all the same. Set as an end angle it would give an arc that starts
-    // where it ends, that is one of no length.
-    if (span < fullTurn - effectiveTolerance) {
+    // Both ends are snapped (each by up to half a step) and so is the full turn: a span that falls
+    // short of it by less than two steps closes the circle all the same. Set as an end angle it
+    // would give an arc that starts where it ends, that is one of no length.
+    if (span < fullTurn - 2 * effectiveTolerance) {
         double endAngle = 0;
         if (!endAngleOf(J, endAngle)) return false;
         if (I.segment) {
@@ -112,7 +112,10 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
         return true;
     }
     // Two arc segments of polylines that close a circle.
-    if (J.segment == nullptr || records.size() != 2 || I.id.isNull()) return false;
+    // Any arc that takes the segment round the full turn closes the circle: left as an arc it
+    // would run over its own polyline.
+    (void)records;
+    if (I.id.isNull()) return false;
     // A ring with width is a donut: a circle cannot show it.
     if (!ignorePolylineWidths && (I.key[6] != 0 || I.key[7] != 0 || J.key[6] != 0 || J.key[7] != 0))
         return false;
