@@ -99,6 +99,7 @@ void COverkillEngine::freeRecords() {
     arcGroups.clear();
     polylines.clear();
     m_polylinePositions.clear();
+    m_widthFunctions.clear();
     m_pool.clear();
     m_properties.clear();
 }

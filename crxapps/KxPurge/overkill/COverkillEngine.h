@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OverkillEntityInfo.h"
@@ -100,6 +102,10 @@ class KXOVERKILL_API COverkillEngine {
     OverkillPropertyTable m_properties;
     overkill::EntityKindCache m_kinds;
     std::vector<int32_t> m_polylinePositions;  // places of the polylines in the selection
+    // The width functions (c0, c1) of the segments with width, as measured: the keys hold them
+    // snapped, which is right for grouping but moves a width by the grid step times the
+    // coordinate when the segment is written back.
+    std::unordered_map<const OVERKILLRECORD*, std::pair<double, double>> m_widthFunctions;
 };
 
 KXOVERKILL_API extern COverkillEngine gOverkillEngine;

@@ -164,6 +164,7 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
                 if (isArc && r.end >= fullTurn) t0 -= fullTurn;
                 c0 = sw - c1 * t0;
             }
+            m_widthFunctions[&r] = {c0, c1};
             r.key[6] = roundToTolerance(c0, step);
             r.key[7] = roundToTolerance(c1, step);
         };

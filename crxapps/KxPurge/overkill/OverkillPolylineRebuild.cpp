@@ -3,8 +3,10 @@
 // and lengthening of the passes. The segments are chained in polyline order; where one does not
 // begin at the end of the one before, the polyline is cut, and each chain becomes a piece: the
 // first keeps the polyline, the others are copies of it, or lines and arcs of their own.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "COverkillEngine.h"
@@ -181,8 +183,11 @@ overkill::SpanData COverkillEngine::segmentSpan(const OVERKILLRECORD& r) const {
         t0 -= fullTurn;
         t1 -= fullTurn;
     }
-    span.startWidth = roundToTolerance(r.key[6] + r.key[7] * t0, effectiveTolerance);
-    span.endWidth = roundToTolerance(r.key[6] + r.key[7] * t1, effectiveTolerance);
+    double c0 = r.key[6], c1 = r.key[7];
+    if (auto it = m_widthFunctions.find(&r); it != m_widthFunctions.end()) std::tie(c0, c1) = it->second;
+    // A width that comes out a rounding error below zero is none.
+    span.startWidth = std::max(0.0, c0 + c1 * t0);
+    span.endWidth = std::max(0.0, c0 + c1 * t1);
     // A reversed line starts at the high end of its interval.
     if (!arc && r.reversed) std::swap(span.startWidth, span.endWidth);
     return span;

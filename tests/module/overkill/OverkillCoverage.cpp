@@ -152,7 +152,8 @@ bool covers(const CoveragePiece& q, const KxGePoint2d& p, double width, const Co
     double t = 0, dist = 0;
     double eps = o.eps * std::max(1.0, q.r);
     if (!q.locate(p, eps, t, dist) || dist > eps) return false;
-    return !o.compareWidths || std::fabs(q.widthAt(t) - width) <= o.eps / 4;
+    // Widths within one grid step of each other are equal, as the snapped width keys group them.
+    return !o.compareWidths || std::fabs(q.widthAt(t) - width) <= o.eps / 3 * 1.01;
 }
 }  // namespace
 
@@ -200,6 +201,10 @@ std::vector<std::string> doubleCoverage(const std::vector<CoveragePiece>& pieces
         }
     }
     return out;
+}
+
+std::string describePiece(const CoveragePiece& p) {
+    return fmt(p);
 }
 
 std::vector<std::string> emptyPieces(const std::vector<CoveragePiece>& pieces) {

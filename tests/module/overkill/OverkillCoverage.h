@@ -50,6 +50,7 @@ std::vector<std::string> uncoveredSamples(const std::vector<CoveragePiece>& from
 // leaves polyline pieces out.
 std::vector<std::string> doubleCoverage(const std::vector<CoveragePiece>& pieces, const CoverageOptions& o,
                                         bool onlyEntities);
+std::string describePiece(const CoveragePiece& p);
 // Pieces of no length.
 std::vector<std::string> emptyPieces(const std::vector<CoveragePiece>& pieces);
 // Lines or arcs of the drawing (not polyline pieces) of equal properties that meet end to end on

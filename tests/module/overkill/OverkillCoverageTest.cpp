@@ -5,14 +5,17 @@
 // fault the random drawings ever found is kept below as a small named drawing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "OverkillCoverage.h"
 #include "OverkillTestDrawing.h"
+#include "db/KxDbText.h"
 #include "ed/KxEdOutput.h"
 #include "overkill/COverkillEngine.h"
 
@@ -56,8 +59,13 @@ struct Sketch {
     }
 };
 
+struct RunResult {
+    uint32_t deleted = 0, combined = 0;
+    std::wstring text;
+};
+
 // Runs overkill with `o` on the sketch and checks the drawing against what it showed before.
-void expectSamePicture(Sketch& s, const Options& o) {
+RunResult expectSamePicture(Sketch& s, const Options& o) {
     SCOPED_TRACE(o.describe());
     const double eff = std::max(o.tolerance, 1e-6);
     CoverageOptions co;
@@ -81,7 +89,13 @@ void expectSamePicture(Sketch& s, const Options& o) {
     KX_EXPECT_NO_OPEN_OBJECTS(s.d.db.get());
 
     auto after = kxtest::coveragePieces(s.d, s.second, o.ignoreMask, unknownAfter);
-    EXPECT_EQ(unknownAfter, unknownBefore);
+    if (std::getenv("KX_OVERKILL_DUMP")) {
+        // For reading a failing seed: the pieces before and after.
+        for (const auto& p : before) std::printf("before %s\n", kxtest::describePiece(p).c_str());
+        for (const auto& p : after) std::printf("after  %s\n", kxtest::describePiece(p).c_str());
+    }
+    // Other entities are not read here; duplicates among them may go.
+    EXPECT_LE(unknownAfter, unknownBefore);
     for (const std::string& m : kxtest::uncoveredSamples(before, after, co)) ADD_FAILURE() << "lost: " << m;
     for (const std::string& m : kxtest::uncoveredSamples(after, before, co)) ADD_FAILURE() << "added: " << m;
     for (const std::string& m : kxtest::emptyPieces(after)) ADD_FAILURE() << "no length: " << m;
@@ -111,6 +125,7 @@ void expectSamePicture(Sketch& s, const Options& o) {
     if (!s.polylines || !o.optimize) {
         EXPECT_EQ(engine.deletedCount + engine.combinedCount, entitiesBefore - s.d.live().size());
     }
+    return {engine.deletedCount, engine.combinedCount, text};
 }
 
 // One random drawing of a seed: a few line carriers at any slope and a few circles, each with
@@ -265,5 +280,225 @@ TEST(OverkillCoverage, RandomDrawingsShowTheSameAfterOverkill) {
         randomDrawing(s, o, seed);
         expectSamePicture(s, o);
         if (::testing::Test::HasFailure()) break;  // one drawing's report is enough to read
+    }
+}
+
+namespace {
+// What is left of one kind in the drawing.
+template <typename T>
+std::vector<KxDbObjectId> liveOf(const OverkillDrawing& d) {
+    std::vector<KxDbObjectId> out;
+    for (KxDbObjectId id : d.live())
+        if (KxDbObjectPointer<T> e(id, KxDb::kForRead); e) out.push_back(id);
+    return out;
+}
+
+double deg(double d) {
+    return d * kPi / 180;
+}
+
+std::vector<KxDbPolyline::Vertex> ring(double cx, double cy, double r, double atDeg, double width = 0) {
+    double a = deg(atDeg);
+    return {{KxGePoint2d(cx + r * std::cos(a), cy + r * std::sin(a)), 1, width, width},
+            {KxGePoint2d(cx - r * std::cos(a), cy - r * std::sin(a)), 1, width, width}};
+}
+
+struct KnownFault {
+    const char* name;
+    Options options;
+    std::function<void(Sketch&)> draw;
+    // What else must hold afterwards, beyond the same picture.
+    std::function<void(const Sketch&, const RunResult&)> check;
+};
+
+Options withTolerance(double tol) {
+    Options o;
+    o.tolerance = tol;
+    return o;
+}
+Options partialOff() {
+    Options o;
+    o.partial = false;
+    return o;
+}
+Options combineOff() {
+    Options o;
+    o.partial = o.endToEnd = false;
+    return o;
+}
+Options ignoring(uint32_t mask) {
+    Options o;
+    o.ignoreMask = mask;
+    return o;
+}
+}  // namespace
+
+TEST(OverkillCoverage, KnownFaultsStayMended) {
+    const KnownFault faults[] = {
+        {"two arcs that close a circle become one circle", Options(),
+         [](Sketch& s) {
+             s.arcRad(0, 0, 5, deg(20), deg(200));
+             s.arcRad(0, 0, 5, deg(200), deg(20));
+         },
+         [](const Sketch& s, const RunResult&) {
+             EXPECT_EQ(liveOf<KxDbCircle>(s.d).size(), 1u);
+             EXPECT_EQ(s.d.live().size(), 1u);
+         }},
+        {"two arcs whose snapped span falls just short of a full turn", withTolerance(1e-4),
+         [](Sketch& s) {
+             s.arcRad(3, 4, 2, 0.00004, 3.2);
+             s.arcRad(3, 4, 2, 3.2, 0.00004);
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_EQ(liveOf<KxDbCircle>(s.d).size(), 1u); }},
+        {"a ring of two half circles with a short arc on it", Options(),
+         [](Sketch& s) {
+             s.arcRad(0, 0, 5, 0, kPi);
+             s.arcRad(0, 0, 5, kPi, 2 * kPi);
+             s.arcRad(0, 0, 5, deg(10), deg(20));
+         },
+         [](const Sketch& s, const RunResult& r) {
+             EXPECT_EQ(liveOf<KxDbCircle>(s.d).size(), 1u);
+             EXPECT_EQ(r.combined, 2u);
+         }},
+        {"a ring polyline alone at tolerance 0.0001", withTolerance(1e-4),
+         [](Sketch& s) { s.pline(ring(40.1513, -42.7449, 3.00951, 138.465), true); }, nullptr},
+        {"a ring polyline alone at the default tolerance", Options(),
+         [](Sketch& s) { s.pline(ring(0, 0, 5, 0), true); }, nullptr},
+        {"a tapered arrow keeps its head", Options(),
+         [](Sketch& s) {
+             s.pline(
+                 {{KxGePoint2d(0, 0), 0, 1, 1}, {KxGePoint2d(8, 0), 0, 2, 0}, {KxGePoint2d(10, 0), 0, 0, 0}});
+         },
+         [](const Sketch& s, const RunResult&) {
+             auto pl = liveOf<KxDbPolyline>(s.d);
+             ASSERT_EQ(pl.size(), 1u);
+             KxDbObjectPointer<KxDbPolyline> p(pl[0], KxDb::kForRead);
+             EXPECT_EQ(p->numVerts(), 3u);
+         }},
+        {"a tapered arrow far from the origin at tolerance 0.01", withTolerance(0.01),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(40, -27.48), 0, 0.45, 0.45},
+                      {KxGePoint2d(44.8211, -27.48), 0, 0.9048, 0},
+                      {KxGePoint2d(46.3688, -27.48), 0, 0, 0}});
+             s.line(KxGePoint2d(39, -27.48), KxGePoint2d(41, -27.48));  // cuts the shaft
+         },
+         nullptr},
+        {"a donut stays a polyline with its width", Options(),
+         [](Sketch& s) { s.pline(ring(0, 0, 5, 30, 0.8), true); },
+         [](const Sketch& s, const RunResult&) { EXPECT_TRUE(liveOf<KxDbCircle>(s.d).empty()); }},
+        {"a ring with an arc over its joint", Options(),
+         [](Sketch& s) {
+             s.pline(ring(41.3962, -4.27952, 4.87629, 67.1403), true);
+             s.arcRad(41.3962, -4.27952, 4.87629, deg(230), deg(300));
+         },
+         nullptr},
+        {"a rectangle with an extra vertex and a line over its bottom", Options(),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(0, 0)},
+                      {KxGePoint2d(1.5, 0)},
+                      {KxGePoint2d(4, 0)},
+                      {KxGePoint2d(4, 3)},
+                      {KxGePoint2d(0, 3)}},
+                     true);
+             s.line(KxGePoint2d(-1, 0), KxGePoint2d(3, 0));
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_TRUE(liveOf<KxDbLine>(s.d).size() <= 1u); }},
+        {"a closed rectangle cut in its closing side", Options(),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(0, 0)}, {KxGePoint2d(4, 0)}, {KxGePoint2d(4, 3)}, {KxGePoint2d(0, 3)}},
+                     true);
+             s.line(KxGePoint2d(0, -1), KxGePoint2d(0, 5));
+         },
+         nullptr},
+        {"a 45° polyline segment and a line over it", Options(),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(0, 0)}, {KxGePoint2d(3, 3)}, {KxGePoint2d(3, 0)}});
+             s.line(KxGePoint2d(1, 1), KxGePoint2d(5, 5));
+         },
+         nullptr},
+        {"two 45° lines 1e-12 apart", Options(),
+         [](Sketch& s) {
+             s.line(KxGePoint2d(10, 10), KxGePoint2d(11, 11));
+             s.line(KxGePoint2d(11 + 1e-12, 11), KxGePoint2d(12, 12));
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_EQ(liveOf<KxDbLine>(s.d).size(), 1u); }},
+        {"a red true-colour line beside a plain one, combining off", combineOff(),
+         [](Sketch& s) {
+             s.style(s.line(KxGePoint2d(0, 0), KxGePoint2d(5, 0)), false, true);
+             s.line(KxGePoint2d(0, 0), KxGePoint2d(5, 0));
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_EQ(liveOf<KxDbLine>(s.d).size(), 2u); }},
+        {"a red true-colour text beside a plain one", Options(),
+         [](Sketch& s) {
+             s.style(s.d.append(new KxDbText(KxGePoint3d(1, 1, 0), L"A")), false, true);
+             s.d.append(new KxDbText(KxGePoint3d(1, 1, 0), L"A"));
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_EQ(liveOf<KxDbText>(s.d).size(), 2u); }},
+        {"partial overlaps off makes no exact duplicate by joining", partialOff(),
+         [](Sketch& s) {
+             s.line(KxGePoint2d(0, 0), KxGePoint2d(10, 0));
+             s.line(KxGePoint2d(0, 0), KxGePoint2d(20, 0));
+             s.line(KxGePoint2d(10, 0), KxGePoint2d(20, 0));
+         },
+         [](const Sketch& s, const RunResult& r) {
+             EXPECT_EQ(liveOf<KxDbLine>(s.d).size(), 1u);
+             EXPECT_EQ(r.deleted + r.combined, 2u);
+         }},
+        {"partial overlaps off still erases a line lying exactly on a polyline segment", partialOff(),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(0, 0)}, {KxGePoint2d(5, 0)}, {KxGePoint2d(5, 5)}});
+             s.line(KxGePoint2d(5, 0), KxGePoint2d(0, 0));
+         },
+         [](const Sketch& s, const RunResult&) {
+             EXPECT_TRUE(liveOf<KxDbLine>(s.d).empty());
+             EXPECT_EQ(liveOf<KxDbPolyline>(s.d).size(), 1u);
+         }},
+        {"both combine options off leave a polyline's vertices alone", combineOff(),
+         [](Sketch& s) {
+             s.pline({{KxGePoint2d(0, 0)}, {KxGePoint2d(1, 0)}, {KxGePoint2d(2, 0)}});
+         },
+         [](const Sketch& s, const RunResult& r) {
+             auto pl = liveOf<KxDbPolyline>(s.d);
+             ASSERT_EQ(pl.size(), 1u);
+             KxDbObjectPointer<KxDbPolyline> p(pl[0], KxDb::kForRead);
+             EXPECT_EQ(p->numVerts(), 3u);
+             EXPECT_EQ(r.text.find(L"combined"), std::wstring::npos);
+         }},
+        {"ignoring thickness, two points that differ only in it", ignoring(32),
+         [](Sketch& s) {
+             auto* a = new KxDbPoint(KxGePoint3d(1, 2, 0));
+             a->setThickness(3);
+             s.d.append(a);
+             s.d.append(new KxDbPoint(KxGePoint3d(1, 2, 0)));
+         },
+         [](const Sketch& s, const RunResult& r) {
+             EXPECT_EQ(liveOf<KxDbPoint>(s.d).size(), 1u);
+             EXPECT_EQ(r.deleted, 1u);
+         }},
+        {"points and texts whose angles are infinite or a million turns", Options(),
+         [](Sketch& s) {
+             for (double angle : {std::numeric_limits<double>::infinity(), 2e6 * kPi + 1}) {
+                 for (int k = 0; k < 2; ++k) {
+                     auto* p = new KxDbPoint(KxGePoint3d(1, 2, 0));
+                     p->setEcsRotation(angle);
+                     s.d.append(p);
+                     auto* t = new KxDbText(KxGePoint3d(5, 5, 0), L"T");
+                     t->setRotation(angle);
+                     s.d.append(t);
+                 }
+             }
+         },
+         [](const Sketch& s, const RunResult&) {
+             EXPECT_EQ(liveOf<KxDbPoint>(s.d).size(), 2u);
+             // Texts turned by infinity have no extents to compare them by: both stay.
+             EXPECT_EQ(liveOf<KxDbText>(s.d).size(), 3u);
+         }},
+    };
+    for (const KnownFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        Sketch s;
+        f.draw(s);
+        RunResult r = expectSamePicture(s, f.options);
+        if (f.check) f.check(s, r);
     }
 }
