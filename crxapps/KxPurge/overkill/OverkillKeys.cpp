@@ -82,9 +82,12 @@ void setArcKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, cons
     r.key[2] = overkill::snapToGrid(center.y, step);
     r.key[3] = overkill::snapToGrid(center.z, step);
     setNormalKey(r, normal);
-    if (startAngle > endAngle) endAngle += kTwoPi;
     r.start = overkill::snapToGrid(startAngle, step);
     r.end = overkill::snapToGrid(endAngle, step);
+    // An arc across 0° ends one snapped full turn further on: the same turn that the second arc
+    // pass adds to the arcs that do not cross. snap(a + 2π) may differ from snap(a) + snap(2π) by
+    // a step, and then the two would not meet where they touch.
+    if (startAngle > endAngle) r.end += overkill::snapToGrid(kTwoPi, step);
     r.reversed = 0;
 }
 

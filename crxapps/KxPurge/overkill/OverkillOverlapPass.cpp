@@ -129,61 +129,78 @@ void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t f
 void COverkillEngine::mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& records, uint64_t first,
                                               uint64_t count, bool arcs) {
     using Extent = std::pair<double, double>;
-    std::unordered_map<Extent, OVERKILLRECORD*, ExtentHash> byExtent;
-    std::unordered_map<double, OVERKILLRECORD*> byEnd;
+    // Several records may share an extent (one that may not go) or an end (records that overlap).
+    std::unordered_multimap<Extent, OVERKILLRECORD*, ExtentHash> byExtent;
+    std::unordered_multimap<double, OVERKILLRECORD*> byEnd;
+    auto eraseFrom = [](auto& map, const auto& key, const OVERKILLRECORD* r) {
+        auto [b, e] = map.equal_range(key);
+        for (auto it = b; it != e; ++it)
+            if (it->second == r) {
+                map.erase(it);
+                return;
+            }
+    };
     auto forget = [&](OVERKILLRECORD& r) {
-        if (auto it = byExtent.find({r.start, r.end}); it != byExtent.end() && it->second == &r)
-            byExtent.erase(it);
-        if (auto it = byEnd.find(r.end); it != byEnd.end() && it->second == &r) byEnd.erase(it);
+        eraseFrom(byExtent, Extent{r.start, r.end}, &r);
+        eraseFrom(byEnd, r.end, &r);
     };
     auto remember = [&](OVERKILLRECORD& r) {
-        byExtent.try_emplace({r.start, r.end}, &r);
-        byEnd[r.end] = &r;
+        byExtent.emplace(Extent{r.start, r.end}, &r);
+        byEnd.emplace(r.end, &r);
+    };
+    // A record of that extent other than `self` that is still there.
+    auto sameExtentAs = [&](const OVERKILLRECORD& r, const OVERKILLRECORD* self) -> OVERKILLRECORD* {
+        auto [b, e] = byExtent.equal_range(Extent{r.start, r.end});
+        for (auto it = b; it != e; ++it)
+            if (it->second != self && !it->second->isGone()) return it->second;
+        return nullptr;
     };
     for (uint64_t j = 0; j < count; ++j) {
         OVERKILLRECORD& J = *records[first + j];
         if (J.isGone()) continue;
-        if (auto it = byExtent.find({J.start, J.end}); it != byExtent.end() && !it->second->isGone()) {
-            OVERKILLRECORD& I = *it->second;
-            if (absorb(I, J, joinableRecords(I, J), !I.segment && !J.segment)) continue;
-        }
+        if (OVERKILLRECORD* I = sameExtentAs(J, &J);
+            I && absorb(*I, J, joinableRecords(*I, J), !I->segment && !J.segment))
+            continue;
         OVERKILLRECORD* touching = nullptr;
-        if (combineEndToEnd)
-            if (auto it = byEnd.find(J.start); it != byEnd.end() && !it->second->isGone())
-                touching = it->second;
-        if (touching && touching->start < J.start) {
+        if (combineEndToEnd) {
+            auto [b, e] = byEnd.equal_range(J.start);
+            for (auto it = b; it != e && !touching; ++it) {
+                OVERKILLRECORD& I = *it->second;
+                const bool joinable = joinableRecords(I, J);
+                if (!I.isGone() && I.start < J.start && (!I.isMaintained() || joinable) &&
+                    (!J.isMaintained() || joinable))
+                    touching = &I;
+            }
+        }
+        if (touching) {
             OVERKILLRECORD& I = *touching;
             const bool joinable = joinableRecords(I, J);
-            if ((!I.isMaintained() || joinable) && (!J.isMaintained() || joinable)) {
-                const double oldEnd = I.end;
-                forget(I);
-                I.end = J.end;
-                if ((arcs ? lengthenArc(I, J, records) : lengthenLine(I, J)) &&
-                    absorb(I, J, joinable, false)) {
-                    if (joinable)
-                        I.state = I.isMaintained() ? kMaintainedJoined : kJoinedExtended;
-                    else
-                        I.state = kExtended;
-                    // The joined record may now lie exactly on another one: that one is then a
-                    // duplicate. A record of the drawing goes before a polyline segment.
-                    if (auto it = byExtent.find({I.start, I.end});
-                        it != byExtent.end() && !it->second->isGone()) {
-                        OVERKILLRECORD& K = *it->second;
-                        OVERKILLRECORD& drop = (I.segment && !K.segment && !K.isMaintained()) ? K : I;
-                        OVERKILLRECORD& keep = &drop == &I ? K : I;
-                        if (!drop.isMaintained() && removeRecord(drop)) {
-                            ++deletedCount;
-                            forget(drop);
-                            if (&keep == &I) remember(I);
-                            continue;
+            const double oldEnd = I.end;
+            forget(I);
+            I.end = J.end;
+            if ((arcs ? lengthenArc(I, J, records) : lengthenLine(I, J)) && absorb(I, J, joinable, false)) {
+                if (joinable)
+                    I.state = I.isMaintained() ? kMaintainedJoined : kJoinedExtended;
+                else
+                    I.state = kExtended;
+                // The joined record may now lie exactly on another one: that one is then a
+                // duplicate. A record of the drawing goes before a polyline segment.
+                if (OVERKILLRECORD* K = sameExtentAs(I, &I)) {
+                    OVERKILLRECORD& drop = (I.segment && !K->segment && !K->isMaintained()) ? *K : I;
+                    if (!drop.isMaintained() && removeRecord(drop)) {
+                        ++deletedCount;
+                        if (&drop == K) {
+                            forget(*K);
+                            remember(I);
                         }
+                        continue;
                     }
-                    remember(I);
-                    continue;
                 }
-                I.end = oldEnd;
                 remember(I);
+                continue;
             }
+            I.end = oldEnd;
+            remember(I);
         }
         remember(J);
     }

@@ -227,6 +227,8 @@ std::vector<std::string> touchingEnds(const std::vector<CoveragePiece>& pieces, 
             if (p.arc) {
                 same = std::fabs(p.cx - q.cx) <= eps && std::fabs(p.cy - q.cy) <= eps &&
                        std::fabs(p.r - q.r) <= eps && p.sweep < 2 * kPi && q.sweep < 2 * kPi &&
+                       // meeting at one end while running over each other at the other is an overlap
+                       p.sweep + q.sweep <= 2 * kPi + eps &&
                        (meet(p.at(1), q.at(0)) || meet(q.at(1), p.at(0)));
             } else {
                 bool collinear = true;

@@ -136,11 +136,13 @@ void randomDrawing(Sketch& s, Options& o, unsigned seed) {
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     const double tols[] = {0, 1e-6, 1e-4, 0.01};
     o.tolerance = tols[roll(4)];
-    o.partial = roll(4) != 0;
-    o.endToEnd = roll(4) != 0;
-    o.optimize = roll(5) != 0;
-    o.ignoreWidths = roll(4) == 0;
-    o.maintainPolylines = roll(5) == 0;
+    // Every combination of the five switches comes round once in 32 seeds.
+    const unsigned combo = seed % 32;
+    o.partial = !(combo & 1);
+    o.endToEnd = !(combo & 2);
+    o.optimize = !(combo & 4);
+    o.ignoreWidths = (combo & 8) != 0;
+    o.maintainPolylines = (combo & 16) != 0;
     const uint32_t masks[] = {0, 0, 0, 1, 2, 3};
     o.ignoreMask = masks[roll(6)];
     const double eff = std::max(o.tolerance, 1e-6);
@@ -165,6 +167,7 @@ void randomDrawing(Sketch& s, Options& o, unsigned seed) {
 
     // Parameters on a line carrier near those used before, so that entities meet.
     std::vector<double> ends = {0};
+    std::vector<double> angles;  // ends of arcs drawn so far
     auto nearEnd = [&]() {
         double t = ends[static_cast<size_t>(roll(static_cast<int>(ends.size())))];
         switch (roll(5)) {
@@ -195,8 +198,16 @@ void randomDrawing(Sketch& s, Options& o, unsigned seed) {
                 props(s.line(L.at(t0), L.at(t1)));
                 break;
             }
-            case 2: {  // an arc, often across 0°
+            case 2: {  // an arc, often across 0°, often meeting an arc drawn before
                 double a0 = real(0, 2 * kPi), a1 = a0 + real(0.1, 5);
+                if (!angles.empty() && roll(2)) {
+                    a0 = angles[static_cast<size_t>(roll(static_cast<int>(angles.size())))];
+                    const double gaps[] = {0, 0, 0.3 * eff, -0.3 * eff, 3 * eff, -3 * eff};
+                    a0 += gaps[roll(6)];
+                    a1 = a0 + real(0.1, 5);
+                }
+                angles.push_back(std::fmod(a1, 2 * kPi));
+                angles.push_back(a0);
                 props(s.arcRad(C.cx, C.cy, C.r, a0, std::fmod(a1, 2 * kPi)));
                 break;
             }
