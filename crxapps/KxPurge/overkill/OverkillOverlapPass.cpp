@@ -50,12 +50,14 @@ void COverkillEngine::mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::
             uint64_t runEnd = runFirst + 1;
             while (runEnd < end && records[runEnd]->properties == records[runFirst]->properties) ++runEnd;
             if (records[runFirst]->properties != 0 && runEnd - runFirst >= 2) {
+                // These advance the meter once per record as they go.
                 if (combinePartialOverlaps)
                     mergeRun(records, runFirst, runEnd - runFirst, arcs);
                 else
                     mergeRunWithoutOverlaps(records, runFirst, runEnd - runFirst, arcs);
+            } else {
+                for (uint64_t k = runFirst; k < runEnd; ++k) meterAdvance();
             }
-            for (uint64_t k = runFirst; k < runEnd; ++k) meterAdvance();
             runFirst = runEnd;
         }
     }
@@ -66,6 +68,7 @@ void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t f
     overkill::AliveLinks alive(count);
     overkill::ReachTree reach(count);
     for (uint64_t j = 0; j < count; ++j) {
+        meterAdvance();
         OVERKILLRECORD& J = *records[first + j];
         if (J.isGone()) {
             alive.markGone(j);
@@ -156,6 +159,7 @@ void COverkillEngine::mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& reco
         return nullptr;
     };
     for (uint64_t j = 0; j < count; ++j) {
+        meterAdvance();
         OVERKILLRECORD& J = *records[first + j];
         if (J.isGone()) continue;
         if (OVERKILLRECORD* I = sameExtentAs(J, &J);
