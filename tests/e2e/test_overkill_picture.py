@@ -184,9 +184,11 @@ def test_expected_shapes_of_the_mended_cases(overkill_picture):
 
 
 def test_infinite_angles_end(kxcad_path, tmp_path):
+    """Angles are normalized in one step, not by a loop that subtracts turns from infinity."""
     src, out = tmp_path / "in.dxf", tmp_path / "out.dxf"
     overkill_drawings.infinite_angles(str(src))
     r = subprocess.run([str(kxcad_path), "--settings", str(tmp_path / "s"), str(src), "-c", "-OVERKILL", "-c", "ALL",
                         "-c", "", "-c", "", "-o", str(out)], input="", capture_output=True, text=True, timeout=60)
-    assert r.returncode in (0, 1), r.stdout + r.stderr
-    assert r.returncode == 0 or r.stderr.strip(), "a refused drawing is said"
+    assert r.returncode == 0, r.stdout + r.stderr
+    msp = ezdxf.readfile(str(out)).modelspace()
+    assert len(msp.query("POINT")) == 1 and len(msp.query("MTEXT")) == 1, "identical, they are duplicates"
