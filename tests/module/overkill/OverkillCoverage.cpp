@@ -138,6 +138,21 @@ std::vector<CoveragePiece> coveragePieces(const OverkillDrawing& d, KxDbObjectId
                          (pl->isClosed() ? " closed" : "");
                 out.push_back(p);
             }
+        } else if (auto* vp = KxDbVertexPolyline::cast(e.object())) {
+            const auto v = vp->vertexData();
+            const bool bulges = vp->hasBulges();
+            size_t n = v.size();
+            size_t spans = vp->isClosed() ? n : (n ? n - 1 : 0);
+            for (size_t k = 0; k < spans; ++k) {
+                const auto &a = v[k], &b = v[(k + 1) % n];
+                CoveragePiece p =
+                    span(KxGePoint2d(a.point.x, a.point.y), KxGePoint2d(b.point.x, b.point.y),
+                         bulges ? a.bulge : 0, bulges ? a.startWidth : 0, bulges ? a.endWidth : 0);
+                p.properties = props;
+                p.what = (bulges ? "2d segment " : "3d segment ") + std::to_string(k) + " of " +
+                         std::to_string(n) + (vp->isClosed() ? " closed" : "");
+                out.push_back(p);
+            }
         } else {
             ++unknown;
         }

@@ -53,8 +53,30 @@ struct Sketch {
     KxDbObjectId arcRad(double cx, double cy, double r, double a0, double a1) {
         return d.append(new KxDbArc(KxGePoint3d(cx, cy, 0), r, a0, a1));
     }
+    // A light-weight polyline, or with `mixKinds` now and then an old-style 2D or (without bulges
+    // and widths) a 3D polyline of the same vertices.
+    bool mixKinds = false;
+    std::mt19937 kinds;
     KxDbObjectId pline(std::vector<KxDbPolyline::Vertex> v, bool closed = false) {
         polylines = true;
+        const unsigned kind = mixKinds ? kinds() % 4 : 0;
+        bool flat = true;
+        for (const auto& x : v) flat = flat && x.bulge == 0 && x.startWidth == 0 && x.endWidth == 0;
+        if (kind == 2 || (kind == 3 && !flat)) {
+            auto* p2 = new KxDb2dPolyline;
+            for (const auto& x : v)
+                p2->appendVertex(new KxDb2dVertex(KxGePoint3d(x.point.x, x.point.y, 0), x.bulge, x.startWidth,
+                                                  x.endWidth));
+            if (closed) p2->setClosed(true);
+            return d.append(p2);
+        }
+        if (kind == 3) {
+            auto* p3 = new KxDb3dPolyline;
+            for (const auto& x : v)
+                p3->appendVertex(new KxDb3dPolylineVertex(KxGePoint3d(x.point.x, x.point.y, 0)));
+            if (closed) p3->setClosed(true);
+            return d.append(p3);
+        }
         return d.lwpolyline(std::move(v), closed);
     }
 };
@@ -134,6 +156,8 @@ void randomDrawing(Sketch& s, Options& o, unsigned seed) {
     std::mt19937 rng(seed);
     auto roll = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    s.mixKinds = true;
+    s.kinds.seed(seed * 7 + 1);
     const double tols[] = {0, 1e-6, 1e-4, 0.01};
     o.tolerance = tols[roll(4)];
     // Every combination of the five switches comes round once in 32 seeds.
