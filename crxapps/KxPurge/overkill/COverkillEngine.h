@@ -9,6 +9,7 @@
 #include "OverkillPolylineEdit.h"
 #include "OverkillProperties.h"
 #include "OverkillRecord.h"
+#include "OverkillSweep.h"
 #include "db/KxResBuf.h"
 
 class KxDbCurve;
@@ -92,7 +93,7 @@ class KXOVERKILL_API COverkillEngine {
     bool absorb(OVERKILLRECORD& i, OVERKILLRECORD& j, bool joinable, bool sameExtent);
     bool lengthenLine(OVERKILLRECORD& i, const OVERKILLRECORD& j);
     // Returns false when the arcs would close a circle that cannot be made (the scan goes on).
-    bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j, std::vector<OVERKILLRECORD*>& records);
+    bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j);
     bool eraseEntity(KxDbObjectId id);
     void rebuildPolyline(OVERKILLPOLYLINE& entry);
     // The bulge and end widths that reproduce a segment record in a polyline vertex.
@@ -106,6 +107,9 @@ class KXOVERKILL_API COverkillEngine {
     // snapped, which is right for grouping but moves a width by the grid step times the
     // coordinate when the segment is written back.
     std::unordered_map<const OVERKILLRECORD*, std::pair<double, double>> m_widthFunctions;
+    // The overlap scan's bookkeeping, kept from run to run of records.
+    overkill::AliveLinks m_alive;
+    overkill::ReachTree m_reach;
 };
 
 KXOVERKILL_API extern COverkillEngine gOverkillEngine;

@@ -78,8 +78,7 @@ bool appendCircle(const KxDbArc& arc, const KxDbEntity& propsFrom, double thickn
 }
 }  // namespace
 
-bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
-                                  std::vector<OVERKILLRECORD*>& records) {
+bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J) {
     if (isCircleRecord(I) || isCircleRecord(J)) return true;
     double span = J.end - I.start;
     // Both ends are snapped (each by up to half a step) and so is the full turn: a span that falls
@@ -114,7 +113,6 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
     // Two arc segments of polylines that close a circle.
     // Any arc that takes the segment round the full turn closes the circle: left as an arc it
     // would run over its own polyline.
-    (void)records;
     if (I.id.isNull()) return false;
     // A ring with width is a donut: a circle cannot show it.
     if (!ignorePolylineWidths && (I.key[6] != 0 || I.key[7] != 0 || J.key[6] != 0 || J.key[7] != 0))

@@ -6,7 +6,6 @@
 
 #include "COverkillEngine.h"
 #include "OverkillGroups.h"
-#include "OverkillSweep.h"
 
 namespace {
 constexpr unsigned kLinesProgressText = 62345;
@@ -65,8 +64,10 @@ void COverkillEngine::mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::
 
 void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count,
                                bool arcs) {
-    overkill::AliveLinks alive(count);
-    overkill::ReachTree reach(count);
+    overkill::AliveLinks& alive = m_alive;
+    overkill::ReachTree& reach = m_reach;
+    alive.reset(count);
+    reach.reset(count);
     for (uint64_t j = 0; j < count; ++j) {
         meterAdvance();
         OVERKILLRECORD& J = *records[first + j];
@@ -107,7 +108,7 @@ void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t f
             }
             const double oldEnd = I.end;
             I.end = J.end;
-            const bool lengthened = arcs ? lengthenArc(I, J, records) : lengthenLine(I, J);
+            const bool lengthened = arcs ? lengthenArc(I, J) : lengthenLine(I, J);
             if (!lengthened) {
                 // Nothing was changed: J keeps its own geometry and may still join a lower record.
                 I.end = oldEnd;
@@ -182,7 +183,7 @@ void COverkillEngine::mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& reco
             const double oldEnd = I.end;
             forget(I);
             I.end = J.end;
-            if ((arcs ? lengthenArc(I, J, records) : lengthenLine(I, J)) && absorb(I, J, joinable, false)) {
+            if ((arcs ? lengthenArc(I, J) : lengthenLine(I, J)) && absorb(I, J, joinable, false)) {
                 if (joinable)
                     I.state = I.isMaintained() ? kMaintainedJoined : kJoinedExtended;
                 else

@@ -12,7 +12,9 @@ namespace overkill {
 // points on to an earlier one and the pointers are shortened as they are followed.
 class AliveLinks {
   public:
-    explicit AliveLinks(size_t n) : m_link(n) {
+    // Starts over for n records, all there; the storage is kept from run to run.
+    void reset(size_t n) {
+        m_link.resize(n);
         for (size_t i = 0; i < n; ++i) m_link[i] = static_cast<int64_t>(i);
     }
     void markGone(size_t i) { m_link[i] = static_cast<int64_t>(i) - 1; }
@@ -36,7 +38,9 @@ class AliveLinks {
 // The largest end among the records before a place; ends only grow.
 class ReachTree {
   public:
-    explicit ReachTree(size_t n) {
+    // Starts over for n records that reach nowhere; the storage is kept from run to run.
+    void reset(size_t n) {
+        m_size = 1;
         while (m_size < n) m_size *= 2;
         m_max.assign(2 * m_size, -std::numeric_limits<double>::infinity());
     }
