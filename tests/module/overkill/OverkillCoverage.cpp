@@ -63,6 +63,33 @@ CoveragePiece span(const KxGePoint2d& a, const KxGePoint2d& b, double bulge, dou
     }
     return p;
 }
+// The spans of a light-weight, 2D or 3D polyline (3D ones carry no bulges or widths).
+std::vector<CoveragePiece> polylinePieces(const KxDbCurve& pl) {
+    struct V {
+        KxGePoint2d point;
+        double bulge, sw, ew;
+    };
+    std::vector<V> v;
+    std::string kind = "segment ";
+    if (auto* lw = KxDbPolyline::cast(&pl)) {
+        for (const auto& x : lw->vertices()) v.push_back({x.point, x.bulge, x.startWidth, x.endWidth});
+    } else if (auto* vp = KxDbVertexPolyline::cast(&pl)) {
+        const bool bulges = vp->hasBulges();
+        kind = bulges ? "2d segment " : "3d segment ";
+        for (const auto& x : vp->vertexData())
+            v.push_back({KxGePoint2d(x.point.x, x.point.y), bulges ? x.bulge : 0, bulges ? x.startWidth : 0,
+                         bulges ? x.endWidth : 0});
+    }
+    std::vector<CoveragePiece> out;
+    const size_t n = v.size();
+    const size_t spans = pl.isClosed() ? n : (n ? n - 1 : 0);
+    for (size_t k = 0; k < spans; ++k) {
+        CoveragePiece p = span(v[k].point, v[(k + 1) % n].point, v[k].bulge, v[k].sw, v[k].ew);
+        p.what = kind + std::to_string(k) + " of " + std::to_string(n) + (pl.isClosed() ? " closed" : "");
+        out.push_back(p);
+    }
+    return out;
+}
 }  // namespace
 
 bool CoveragePiece::locate(const KxGePoint2d& p, double eps, double& t, double& dist) const {
@@ -126,31 +153,9 @@ std::vector<CoveragePiece> coveragePieces(const OverkillDrawing& d, KxDbObjectId
             p.properties = props;
             p.what = "circle";
             out.push_back(p);
-        } else if (auto* pl = KxDbPolyline::cast(e.object())) {
-            const auto& v = pl->vertices();
-            size_t n = v.size();
-            size_t spans = pl->isClosed() ? n : (n ? n - 1 : 0);
-            for (size_t k = 0; k < spans; ++k) {
-                CoveragePiece p =
-                    span(v[k].point, v[(k + 1) % n].point, v[k].bulge, v[k].startWidth, v[k].endWidth);
+        } else if (KxDbPolyline::cast(e.object()) || KxDbVertexPolyline::cast(e.object())) {
+            for (CoveragePiece& p : polylinePieces(*KxDbCurve::cast(e.object()))) {
                 p.properties = props;
-                p.what = "segment " + std::to_string(k) + " of " + std::to_string(n) +
-                         (pl->isClosed() ? " closed" : "");
-                out.push_back(p);
-            }
-        } else if (auto* vp = KxDbVertexPolyline::cast(e.object())) {
-            const auto v = vp->vertexData();
-            const bool bulges = vp->hasBulges();
-            size_t n = v.size();
-            size_t spans = vp->isClosed() ? n : (n ? n - 1 : 0);
-            for (size_t k = 0; k < spans; ++k) {
-                const auto &a = v[k], &b = v[(k + 1) % n];
-                CoveragePiece p =
-                    span(KxGePoint2d(a.point.x, a.point.y), KxGePoint2d(b.point.x, b.point.y),
-                         bulges ? a.bulge : 0, bulges ? a.startWidth : 0, bulges ? a.endWidth : 0);
-                p.properties = props;
-                p.what = (bulges ? "2d segment " : "3d segment ") + std::to_string(k) + " of " +
-                         std::to_string(n) + (vp->isClosed() ? " closed" : "");
                 out.push_back(p);
             }
         } else {
