@@ -94,6 +94,9 @@ class KXOVERKILL_API COverkillEngine {
     bool lengthenLine(OVERKILLRECORD& i, const OVERKILLRECORD& j);
     // Returns false when the arcs would close a circle that cannot be made (the scan goes on).
     bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j);
+    // When i and j together go round the full turn but make no circle (a circle cannot show a
+    // width), j is cut back to the gap that i leaves, so that nothing is drawn twice.
+    bool trimArcToGap(const OVERKILLRECORD& i, OVERKILLRECORD& j);
     bool eraseEntity(KxDbObjectId id);
     void rebuildPolyline(OVERKILLPOLYLINE& entry);
     // The bulge and end widths that reproduce a segment record in a polyline vertex.

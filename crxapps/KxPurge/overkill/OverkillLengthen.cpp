@@ -60,6 +60,22 @@ bool endAngleOf(const OVERKILLRECORD& J, double& angle) {
     return true;
 }
 
+// The real start and end angle of a record's arc; false when it is no arc.
+bool anglesOf(const OVERKILLRECORD& r, double& start, double& end) {
+    if (r.segment) {
+        const KxDbArc* a = KxDbArc::cast(r.segment);
+        if (!a) return false;
+        start = a->startAngle();
+        end = a->endAngle();
+        return true;
+    }
+    KxDbObjectPointer<KxDbArc> a(r.id, KxDb::kForRead);
+    if (!a) return false;
+    start = a->startAngle();
+    end = a->endAngle();
+    return true;
+}
+
 bool isCircleRecord(const OVERKILLRECORD& r) {
     return r.circle != 0 || (r.segment && KxDbCircle::cast(r.segment) != nullptr);
 }
@@ -137,5 +153,31 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J) {
     I.circle = 1;
     I.start = 0;
     I.end = circleEnd;
+    return true;
+}
+
+bool COverkillEngine::trimArcToGap(const OVERKILLRECORD& I, OVERKILLRECORD& J) {
+    if (J.isMaintained() || isCircleRecord(I) || isCircleRecord(J)) return false;
+    const double gapEnd = I.start + fullTurn;
+    if (J.end - I.start < fullTurn - 2 * effectiveTolerance || gapEnd - I.end <= 2 * effectiveTolerance)
+        return false;
+    // J only fills the gap (the other half of a ring): nothing is drawn twice.
+    if (J.start >= I.end && J.end <= gapEnd + 2 * effectiveTolerance) return false;
+    double iStart = 0, iEnd = 0;
+    if (!anglesOf(I, iStart, iEnd)) return false;
+    auto trim = [&](KxDbArc* a) {
+        return a && a->setStartAngle(iEnd) == Kxen::eOk && a->setEndAngle(iStart) == Kxen::eOk;
+    };
+    bool trimmed = false;
+    if (J.segment) {
+        trimmed = trim(KxDbArc::cast(J.segment));
+    } else {
+        KxDbObjectPointer<KxDbArc> a(J.id, KxDb::kForWrite);
+        trimmed = trim(a.object());
+    }
+    if (!trimmed) return false;
+    J.start = I.end;
+    J.end = gapEnd;
+    J.state = kExtended;  // its geometry changed: its polyline is rebuilt
     return true;
 }

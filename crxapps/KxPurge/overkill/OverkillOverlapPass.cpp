@@ -112,6 +112,7 @@ void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t f
             if (!lengthened) {
                 // Nothing was changed: J keeps its own geometry and may still join a lower record.
                 I.end = oldEnd;
+                if (arcs && trimArcToGap(I, J)) break;
                 if (nothingFurther()) break;
                 continue;
             }

@@ -206,7 +206,11 @@ void randomDrawing(Sketch& s, Options& o, unsigned seed) {
         }
     };
     auto props = [&](KxDbObjectId id) { return s.style(id, roll(4) == 0, roll(5) == 0); };
-    auto width = [&]() { return roll(3) == 0 ? real(0.1, 1) : 0.0; };
+    // Widths from a short list as often as not, so that wide pieces meet pieces of their width.
+    auto width = [&]() {
+        const double common[] = {0.25, 0.5};
+        return roll(3) != 0 ? 0.0 : roll(2) ? common[roll(2)] : real(0.1, 1);
+    };
 
     for (int i = 0, n = 4 + roll(16); i < n; ++i) {
         const LineCarrier& L = lines[static_cast<size_t>(roll(static_cast<int>(lines.size())))];
@@ -421,6 +425,12 @@ TEST(OverkillCoverage, KnownFaultsStayMended) {
         {"a donut stays a polyline with its width", Options(),
          [](Sketch& s) { s.pline(ring(0, 0, 5, 30, 0.8), true); },
          [](const Sketch& s, const RunResult&) { EXPECT_TRUE(liveOf<KxDbCircle>(s.d).empty()); }},
+        {"two donuts of one width, turned against each other on one circle", withTolerance(1e-4),
+         [](Sketch& s) {
+             s.pline(ring(-13.7215, 13.8013, 8.34939, 108.092, 0.5), true);
+             s.pline(ring(-13.7215, 13.8013, 8.34939, 225.369, 0.5), true);
+         },
+         nullptr},
         {"a ring with an arc over its joint", Options(),
          [](Sketch& s) {
              s.pline(ring(41.3962, -4.27952, 4.87629, 67.1403), true);
