@@ -1,6 +1,7 @@
 // Turning the selected entities into records: lines and arcs by their carrier, everything else by
 // its extents and class.
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "COverkillEngine.h"
@@ -50,6 +51,10 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         r->properties = propertiesOf(*ent.object());  // read while the entity is open
     } else if (kind == overkill::EntityKind::Arc) {
         const KxDbArc* arc = static_cast<const KxDbArc*>(ent.object());
+        // An arc with an angle or radius that is not a number has no place on a carrier.
+        if (!std::isfinite(arc->startAngle()) || !std::isfinite(arc->endAngle()) ||
+            !std::isfinite(arc->radius()))
+            return;
         r = newRecord();
         overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
                             arc->endAngle(), step);

@@ -82,6 +82,15 @@ void setArcKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, cons
     r.key[2] = overkill::snapToGrid(center.y, step);
     r.key[3] = overkill::snapToGrid(center.z, step);
     setNormalKey(r, normal);
+    // Angles read from a drawing may lie outside one turn (-0.02 or 400°): on the carrier they are
+    // taken within [0, 2π), or an arc would sort before a circle that covers it.
+    auto withinTurn = [](double a) {
+        a = std::fmod(a, kTwoPi);
+        if (a < 0) a += kTwoPi;
+        return a < kTwoPi ? a : 0.0;
+    };
+    startAngle = withinTurn(startAngle);
+    endAngle = withinTurn(endAngle);
     r.start = overkill::snapToGrid(startAngle, step);
     r.end = overkill::snapToGrid(endAngle, step);
     // An arc across 0° ends one snapped full turn further on: the same turn that the second arc

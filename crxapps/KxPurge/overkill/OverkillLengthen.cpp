@@ -95,7 +95,8 @@ bool appendCircle(const KxDbArc& arc, const KxDbEntity& propsFrom, double thickn
 }  // namespace
 
 bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J) {
-    if (isCircleRecord(I) || isCircleRecord(J)) return true;
+    // Nothing lengthens a circle, and an arc lengthened over a circle would claim to cover it.
+    if (isCircleRecord(I) || isCircleRecord(J)) return false;
     double span = J.end - I.start;
     // Both ends are snapped (each by up to half a step) and so is the full turn: a span that falls
     // short of it by less than two steps closes the circle all the same. Set as an end angle it

@@ -93,8 +93,9 @@ void COverkillEngine::mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t f
                 if (nothingFurther()) break;
                 continue;
             }
-            if (I.start == J.start) {
-                // J covers I. An entity that cannot be erased stays and is not counted.
+            if (I.start == J.start || (J.circle && !I.circle)) {
+                // J covers I (a circle covers every arc of its carrier). An entity that cannot be erased
+                // stays and is not counted.
                 if (removeRecord(I)) {
                     alive.markGone(static_cast<size_t>(i));
                     ++combinedCount;

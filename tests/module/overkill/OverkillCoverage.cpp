@@ -133,7 +133,10 @@ std::vector<CoveragePiece> coveragePieces(const OverkillDrawing& d, KxDbObjectId
             p.b = KxGePoint2d(l->endPoint().x, l->endPoint().y);
             p.properties = props;
             out.push_back(p);
-        } else if (auto* a = KxDbArc::cast(e.object())) {
+        } else if (auto* a = KxDbArc::cast(e.object());
+                   a && !(std::isfinite(a->startAngle()) && std::isfinite(a->endAngle()))) {
+            ++unknown;  // shows nothing that can be sampled
+        } else if (a) {
             CoveragePiece p;
             p.arc = true;
             p.cx = a->center().x;

@@ -431,6 +431,22 @@ TEST(OverkillCoverage, KnownFaultsStayMended) {
              s.pline(ring(-13.7215, 13.8013, 8.34939, 225.369, 0.5), true);
          },
          nullptr},
+        {"an arc that starts a little below 0° beside a circle of its carrier", Options(),
+         [](Sketch& s) {
+             s.arcRad(3, 4, 7.78752, -0.02, 3.16);
+             s.d.circle(3, 4, 7.78752);
+             s.arcRad(3, 4, 7.78752, 7, 9);  // and one given beyond a full turn
+         },
+         [](const Sketch& s, const RunResult&) {
+             EXPECT_EQ(liveOf<KxDbCircle>(s.d).size(), 1u);
+             EXPECT_TRUE(liveOf<KxDbArc>(s.d).empty());
+         }},
+        {"an arc with an infinite angle beside a plain one", Options(),
+         [](Sketch& s) {
+             s.arcRad(0, 0, 2, 0.5, std::numeric_limits<double>::infinity());
+             s.arcRad(0, 0, 2, 0.5, 2);
+         },
+         [](const Sketch& s, const RunResult&) { EXPECT_EQ(liveOf<KxDbArc>(s.d).size(), 2u); }},
         {"a ring with an arc over its joint", Options(),
          [](Sketch& s) {
              s.pline(ring(41.3962, -4.27952, 4.87629, 67.1403), true);
