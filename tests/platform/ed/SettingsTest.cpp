@@ -75,6 +75,8 @@ TEST_F(SettingsTest, AWriteKeepsWhatAnotherSessionStoredMeanwhile) {
     EXPECT_EQ(Settings::read().roaming(L"").getUInt32(L"IncludeOrphanData", 0), 1u);
 }
 
+// Said when read, and again when a store fails, so that the answer that was not kept is not lost
+// without a word.
 TEST_F(SettingsTest, AnUnreadableFileIsReportedOnceAndNeverOverwritten) {
     const std::string broken = "{\"roaming\": {\"NestedPurge\": 1,";  // cut off
     writeAll(dir + "/settings.json", broken);
@@ -83,8 +85,10 @@ TEST_F(SettingsTest, AnUnreadableFileIsReportedOnceAndNeverOverwritten) {
     EXPECT_EQ(Settings::read().roaming(L"").getUInt32(L"IncludeOrphanData", 0xFFFFFFFF), 0xFFFFFFFFu);
     EXPECT_FALSE(Settings::write().currentProfile(L"Dialogs\\Overkill").good());
     EXPECT_FALSE(Settings::write().roaming(L"").setUInt32(L"NestedPurge", 0));
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find(L"settings.json"), KxString::npos);
+    EXPECT_NE(errors[1].find(L"NestedPurge was not stored"), KxString::npos);
+    EXPECT_NE(errors[1].find(L"settings.json"), KxString::npos);
     EXPECT_EQ(readAll(dir + "/settings.json"), broken);
     for (auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
