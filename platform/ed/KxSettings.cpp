@@ -147,7 +147,7 @@ class Store {
         if (File::read(file, m_user, why) == File::ReadStatus::kBroken) {
             m_userBroken = true;
             m_user = json::object();
-            reportOnce("settings file " + why, "; its settings are not used and the file is left as it is");
+            reportOnce(why, "; its settings are not used and the file is left as it is");
         }
         m_seen = m_user;
     }

@@ -74,7 +74,7 @@ constexpr auto kLockWait = std::chrono::seconds(10);
 File::ReadStatus File::read(const std::string& path, json& out, std::string& why) {
     out = json::object();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return ReadStatus::kAbsent;
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return ReadStatus::kAbsent;
     std::string text;
     if (!kxutReadRegularFile(path, kMaxBytes, text, why)) return ReadStatus::kBroken;
     if (!nestedWithin(text, kMaxDepth)) {

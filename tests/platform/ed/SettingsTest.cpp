@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -123,5 +126,108 @@ TEST_F(SettingsTest, ProductSettingsReachTheCallback) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], 0xFFFFFFFFu);
     EXPECT_TRUE(errors.empty());  // a missing product file is no error
+}
+// A settings file that is too big, too deep or no regular file is not read and never written back:
+// no parser or writer recurses on it, no reader blocks on it, and nothing replaces it.
+TEST_F(SettingsTest, HostileFilesAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::string text;  // empty: a FIFO
+        const wchar_t* says;
+    };
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const Case cases[] = {
+        {"200,000 deep", "{\"a\": " + nested(200000) + "}", L"nested deeper than"},
+        {"5,000 deep", "{\"a\": " + nested(5000) + "}", L"nested deeper than"},
+        {"larger than the bound", "{\"a\": \"" + std::string(5u << 20, 'x') + "\"}", L"is larger than"},
+        {"a FIFO without a writer", "", L"is a pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = kxtest::makeTempDir() + "/settings.json";
+        if (c.text.empty())
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            writeAll(file, c.text);
+        errors.clear();
+        kxedSetSettingsDir(std::filesystem::path(file).parent_path().string());
+        EXPECT_EQ(Settings::read().roaming(L"").getUInt32(L"NestedPurge", 7), 7u);
+        EXPECT_FALSE(Settings::write().roaming(L"").setUInt32(L"NestedPurge", 1));
+        ASSERT_EQ(errors.size(), 2u);  // when read, and when the store fails
+        EXPECT_NE(errors[0].find(c.says), KxString::npos) << errors[0].toUtf8();
+        if (!c.text.empty()) {
+            EXPECT_TRUE(readAll(file) == c.text);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_fifo(file));
+        }
+    }
+}
+
+// Every process writes back all it read when it ends; only what it changed itself reaches the
+// file, so what another process stored meanwhile is not undone.
+TEST_F(SettingsTest, OnlyWhatThisProcessChangedIsWritten) {
+    writeAll(dir + "/settings.json", R"({"roaming": {"NestedPurge": 0, "IncludeOrphanData": 0}})");
+    kxedSetSettingsDir(dir);
+    Settings::Container r = Settings::read().roaming(L"");
+    const uint32_t nested = r.getUInt32(L"NestedPurge", 9), orphaned = r.getUInt32(L"IncludeOrphanData", 9);
+    // Another process stores both meanwhile.
+    writeAll(dir + "/settings.json", R"({"roaming": {"NestedPurge": 1, "IncludeOrphanData": 1}})");
+    {
+        Settings::Container w = Settings::write().roaming(L"");
+        EXPECT_TRUE(w.setUInt32(L"NestedPurge", nested));              // as read: left as it now is
+        EXPECT_TRUE(w.setUInt32(L"IncludeOrphanData", orphaned + 5));  // changed: written
+        EXPECT_TRUE(w.setUInt32(L"NewKey", 3));                        // new: written
+    }
+    std::string text = readAll(dir + "/settings.json");
+    EXPECT_NE(text.find("\"NestedPurge\": 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"IncludeOrphanData\": 5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"NewKey\": 3"), std::string::npos) << text;
+    // Storing back what this process stored itself is no change; storing the old value again is.
+    EXPECT_TRUE(Settings::write().roaming(L"").setUInt32(L"IncludeOrphanData", 0));
+    EXPECT_NE(readAll(dir + "/settings.json").find("\"IncludeOrphanData\": 0"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A folder where the settings cannot go: each writing container says so once, and nothing else is
+// left behind.
+TEST_F(SettingsTest, AStoreThatFailsSaysWhyOncePerContainer) {
+    std::string notAFolder = dir + "/plain-file";
+    writeAll(notAFolder, "x");
+    kxedSetSettingsDir(notAFolder);
+    {
+        Settings::Container w = Settings::write().currentProfile(L"Dialogs\\Overkill");
+        EXPECT_FALSE(w.setUInt32(L"Ignore", 1));
+        EXPECT_FALSE(w.setUInt32(L"MaintainPolylines", 1));
+    }
+    EXPECT_FALSE(Settings::write().roaming(L"").setUInt32(L"NestedPurge", 1));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(L"Ignore was not stored"), KxString::npos) << errors[0].toUtf8();
+    EXPECT_NE(errors[1].find(L"NestedPurge was not stored"), KxString::npos) << errors[1].toUtf8();
+    EXPECT_EQ(readAll(notAFolder), "x");
+}
+
+// Without HOME and XDG_CONFIG_HOME the settings go to the user's home from the password database,
+// never to the working folder.
+TEST_F(SettingsTest, WithoutHomeVariablesTheSettingsFolderIsNotTheWorkingFolder) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"HOME", "", false}, {"XDG_CONFIG_HOME", "", false}};
+    for (Saved& v : saved) {
+        if (const char* now = std::getenv(v.name)) v = {v.name, now, true};
+        ::unsetenv(v.name);
+    }
+    kxedSetSettingsDir("");
+    std::string folder = kxedSettingsDir();
+    for (const Saved& v : saved)
+        if (v.set) ::setenv(v.name, v.value.c_str(), 1);
+    const passwd* pw = ::getpwuid(::getuid());
+    if (pw && pw->pw_dir && *pw->pw_dir) {
+        EXPECT_EQ(folder, std::string(pw->pw_dir) + "/.config/kxcad");
+    } else {
+        EXPECT_EQ(folder, "");
+    }
+    EXPECT_TRUE(folder.empty() || folder.front() == '/') << folder;
 }
 }  // namespace
