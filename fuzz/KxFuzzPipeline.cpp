@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "db/KxDbObject.h"
+#include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfFile.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
@@ -20,13 +22,35 @@ struct Step {
     std::vector<KxString> answers;  // more than the command asks for is harmless: the rest is dropped
 };
 
-// Every purge kind, every name, no verification; then overkill over everything with its defaults.
+// Every purge kind, every name, no verification; then overkill over everything with its defaults;
+// then (below) a hard purge of every layer, linetype and text style.
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {L"-PURGE", {L"_All", L"*", L"_No"}},
         {L"-OVERKILL", {L"ALL", L"", L""}},
     };
     return s;
+}
+
+// The module's hard purge (an exported C++ function; its name under the Itanium ABI).
+using HardPurge = void (*)(const KxDbObjectIdArray&);
+HardPurge hardPurge() {
+    static HardPurge fn = reinterpret_cast<HardPurge>(kxrxDynamicLinker()->getSymbolAddress(
+        L"KxPurge.crx", "_ZN17KxPurgeHardDbUtil16hardPurgeObjectsERK7KxArrayI12KxDbObjectIdE"));
+    return fn;
+}
+
+// Every layer, linetype and text style, used or not: the hard purge erases what may go and
+// redirects its users.
+KxDbObjectIdArray namedObjects(KxDbDatabase* db) {
+    KxDbObjectIdArray ids;
+    for (KxDbObjectId tableId : {db->layerTableId(), db->linetypeTableId(), db->textStyleTableId()}) {
+        KxDbSymbolTable* table = nullptr;
+        if (kxdbOpenObject(table, tableId, KxDb::kForRead) != Kxen::eOk || !table) continue;
+        for (KxDbObjectId id : table->recordIds()) ids.append(id);
+        table->close();
+    }
+    return ids;
 }
 
 std::string failure(const char* what, const KxString& detail) {
@@ -93,8 +117,15 @@ std::string kxfuzzRunPipeline(const std::string& bytes) {
             processor.runCommand(step.command);
             processor.resetInputEnded();
         }
-        bool written = kxdxfWriteString(*doc->database(), saved, error);
+        if (HardPurge fn = hardPurge()) {
+            KxEdScriptedInput none({});
+            fn(namedObjects(doc->database()));
+            processor.resetInputEnded();
+        }
+        const bool leftOpen = doc->database()->openObjectCount() != 0;
+        bool written = !leftOpen && kxdxfWriteString(*doc->database(), saved, error);
         docs->closeAll();
+        if (leftOpen) return "a command left objects open";
         if (!written) return failure("the cleaned drawing cannot be saved", error);
     }
 
