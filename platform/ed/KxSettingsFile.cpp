@@ -137,6 +137,8 @@ FileLock::FileLock(const std::string& path, bool create) {
     }
     auto until = std::chrono::steady_clock::now() + kLockWait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A file system without locks (some network mounts) keeps working as it did without them.
+        if (errno == ENOLCK || errno == EOPNOTSUPP) break;
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
             m_why = errno == EWOULDBLOCK ? lockPath + " is held by another process for too long"
                                          : "cannot lock " + lockPath + ": " + std::strerror(errno);

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -229,5 +232,34 @@ TEST_F(SettingsTest, WithoutHomeVariablesTheSettingsFolderIsNotTheWorkingFolder)
         EXPECT_EQ(folder, "");
     }
     EXPECT_TRUE(folder.empty() || folder.front() == '/') << folder;
+}
+// Another process holds the settings lock while it rewrites the file: a store here waits for it and
+// then changes the file as that process left it.
+TEST_F(SettingsTest, AStoreWaitsForAnotherProcessHoldingTheLock) {
+    const std::string file = dir + "/settings.json";
+    writeAll(file, R"({"roaming": {}})");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(3);
+        ::usleep(300 * 1000);
+        writeAll(file, R"({"roaming": {"FromOther": 1}})");
+        ::_exit(0);  // the lock goes with the process
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_TRUE(Settings::write().roaming(L"").setUInt32(L"FromHere", 2));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    std::string text = readAll(file);
+    EXPECT_NE(text.find("\"FromOther\": 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"FromHere\": 2"), std::string::npos) << text;
+    EXPECT_TRUE(errors.empty());
 }
 }  // namespace
