@@ -28,9 +28,7 @@ KxRxClass* KxRxObject::desc() {
     static KxRxClass* cls = newKxRxClass(L"KxRxObject", nullptr);
     return cls;
 }
-KxRxClass* KxRxObject::isA() const {
-    return KxRxObject::desc();
-}
+KxRxClass* KxRxObject::isA() const { return KxRxObject::desc(); }
 
 bool KxRxObject::isKindOf(const KxRxClass* cls) const {
     KxRxClass* mine = isA();
@@ -46,12 +44,10 @@ KxRxClass* KxRxClass::desc() {
     static KxRxClass* cls = newKxRxClass(L"KxRxClass", L"KxRxObject");
     return cls;
 }
-KxRxClass* KxRxClass::isA() const {
-    return KxRxClass::desc();
-}
+KxRxClass* KxRxClass::isA() const { return KxRxClass::desc(); }
 
-KxRxClass::KxRxClass(const wchar_t* name, const wchar_t* parentName, int proxyFlags,
-                     KxRxPseudoConstructor ctor, const wchar_t* dxfName, const wchar_t* appName)
+KxRxClass::KxRxClass(const wchar_t* name, const wchar_t* parentName, int proxyFlags, KxRxPseudoConstructor ctor,
+                     const wchar_t* dxfName, const wchar_t* appName)
     : m_name(name ? name : L""),
       m_parentName(parentName ? parentName : L""),
       m_dxfName(dxfName ? dxfName : L""),
@@ -173,7 +169,7 @@ std::vector<KxRxClass*> kxrxRegisteredClasses() {
     std::lock_guard lock(r.mutex);
     std::vector<KxRxClass*> out;
     out.reserve(r.byName.size());
-    for (const auto& entry : r.byName) out.push_back(entry.second);
+    for (auto& [name, cls] : r.byName) out.push_back(cls);
     return out;
 }
 
@@ -187,6 +183,4 @@ void kxrxBuildClassHierarchy() {
     }
 }
 
-KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls) {
-    return KxRxClassWeakPtr(cls);
-}
+KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls) { return KxRxClassWeakPtr(cls); }

@@ -10,7 +10,7 @@ class KxRxClass;
 
 // Root of every runtime-typed object of the host and its modules.
 class KXHOST_API KxRxObject {
-  public:
+public:
     virtual ~KxRxObject();
     static KxRxClass* desc();
     static KxRxObject* cast(const KxRxObject* obj) { return const_cast<KxRxObject*>(obj); }
@@ -25,7 +25,7 @@ using KxRxPseudoConstructor = KxRxObject* (*)();
 
 // Runtime class: a name, an optional DXF name, a parent and the protocol extensions attached to it.
 class KXHOST_API KxRxClass : public KxRxObject {
-  public:
+public:
     static KxRxClass* desc();
     KxRxClass* isA() const override;
 
@@ -53,7 +53,7 @@ class KXHOST_API KxRxClass : public KxRxObject {
 
     struct Impl;
 
-  private:
+private:
     friend KXHOST_API KxRxClass* newKxRxClass(const wchar_t*, const wchar_t*, int, KxRxPseudoConstructor,
                                               const wchar_t*, const wchar_t*);
     friend KXHOST_API void deleteKxRxClass(KxRxClass*);
@@ -72,13 +72,13 @@ class KXHOST_API KxRxClass : public KxRxObject {
 
 // A class pointer that knows when its class was deleted.
 class KXHOST_API KxRxClassWeakPtr {
-  public:
+public:
     KxRxClassWeakPtr() = default;
     explicit KxRxClassWeakPtr(const KxRxClass* cls);
     KxRxClass* lock() const;
     bool expired() const { return lock() == nullptr; }
 
-  private:
+private:
     std::weak_ptr<KxRxClass*> m_token;
 };
 
@@ -90,31 +90,29 @@ KXHOST_API KxRxClass* newKxRxClass(const wchar_t* className, const wchar_t* pare
 KXHOST_API void deleteKxRxClass(KxRxClass* cls);
 KXHOST_API KxRxClass* kxrxFindKxRxClass(const wchar_t* className);
 KXHOST_API KxRxClass* kxrxFindKxRxClassByDxfName(const wchar_t* dxfName);
-// Every registered class, by name.
+// Every registered class, by name (for walks over all classes, such as tests of every class).
 KXHOST_API std::vector<KxRxClass*> kxrxRegisteredClasses();
 // Resolves the parents of classes registered before their parent.
 KXHOST_API void kxrxBuildClassHierarchy();
 KXHOST_API KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls);
 
 // Declares desc()/isA()/cast() for a runtime-typed class.
-#define KX_RX_DECLARE_MEMBERS(CLASS)                                                                     \
-  public:                                                                                                \
-    static KxRxClass* desc();                                                                            \
-    KxRxClass* isA() const override;                                                                     \
-    static CLASS* cast(const KxRxObject* obj) {                                                          \
+#define KX_RX_DECLARE_MEMBERS(CLASS)                                                                      \
+public:                                                                                                 \
+    static KxRxClass* desc();                                                                           \
+    KxRxClass* isA() const override;                                                                    \
+    static CLASS* cast(const KxRxObject* obj) {                                                         \
         return (obj && obj->isKindOf(CLASS::desc())) ? static_cast<CLASS*>(const_cast<KxRxObject*>(obj)) \
-                                                     : nullptr;                                          \
+                                                     : nullptr;                                         \
     }
 
 // Defines them. CTOR is a KxRxPseudoConstructor or nullptr; DXF a wide string literal or nullptr.
-#define KX_RX_DEFINE_MEMBERS(CLASS, PARENT, CTOR, DXF)                                              \
-    KxRxClass* CLASS::desc() {                                                                      \
-        static KxRxClass* cls = [] {                                                                \
-            PARENT::desc();                                                                         \
+#define KX_RX_DEFINE_MEMBERS(CLASS, PARENT, CTOR, DXF)                                             \
+    KxRxClass* CLASS::desc() {                                                                     \
+        static KxRxClass* cls = [] {                                                               \
+            PARENT::desc();                                                                        \
             return newKxRxClass(L## #CLASS, PARENT::desc()->name().c_str(), 0, CTOR, DXF, nullptr); \
-        }();                                                                                        \
-        return cls;                                                                                 \
-    }                                                                                               \
-    KxRxClass* CLASS::isA() const {                                                                 \
-        return CLASS::desc();                                                                       \
-    }
+        }();                                                                                       \
+        return cls;                                                                                \
+    }                                                                                              \
+    KxRxClass* CLASS::isA() const { return CLASS::desc(); }
