@@ -89,7 +89,10 @@ TEST(FieldTables, DefaultsHoldAndFieldsRoundTrip) {
                     (f.code == 73 && cls == KxDbLinetypeTableRecord::desc()) ||
                     (f.code == 71 && (cls == KxDbMlineStyle::desc() || cls == KxDbDimStyleTable::desc())) ||
                     (f.code == 70 && KxDbSymbolTable::cast(obj.get())) ||
-                    (f.code == 66 && cls == KxDbBlockReference::desc());
+                    (f.code == 66 && cls == KxDbBlockReference::desc()) ||
+                    ((f.code == 72 || f.code == 73 || f.code == 74) &&
+                     cls->isDerivedFrom(KxDbSpline::desc())) ||
+                    (f.code == 76 && cls == KxDbLeader::desc());
                 if (derived) continue;
                 KxDbDxfValue s = sample(f);
                 f.set(obj.get(), s);
