@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "catalog/KxDbPurgeCategory.h"
 #include "explain/IKxNonPurgeExplainer.h"
 #include "frame/KxPurgeKinds.h"
 #include "frame/KxPurgeResources.h"
+#include "rx/KxRxResourceInstance.h"
 
 namespace {
 TEST(PurgeKinds, ListedKindsComeFirstEachWithItsListAndExplainer) {
@@ -46,5 +48,17 @@ TEST(PurgeKinds, OneKindPerPurgeableTypeOfTheHost) {
     }
     EXPECT_EQ(kindTypes, hostTypes);
     EXPECT_EQ(kxPurgeKindOfType(DbPurgeHelper::kNone), nullptr);
+}
+
+// The dialog tells the kinds by the global words of its kind prompt, in the order of the table:
+// one word per listed kind, then proxies.
+TEST(PurgeKinds, TheDialogsKindKeywordsNameEveryListedKindAndProxies) {
+    const KxString keywords = KxRxResourceInstance(L"KxPurgeDlgRes.dll").loadString(111);
+    const size_t globals = keywords.find(L'_');
+    ASSERT_NE(globals, KxString::npos);
+    std::wistringstream words(std::wstring(keywords.substr(globals + 1)));
+    int count = 0;
+    for (std::wstring word; words >> word;) ++count;
+    EXPECT_EQ(count, kPurgeListedKindCount + 1);
 }
 }  // namespace
