@@ -1,6 +1,8 @@
 #include "dxf/KxDxfReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include "db/KxDbClasses.h"
 #include "db/KxDbDictionary.h"
@@ -23,17 +25,34 @@ size_t tableIndex(KxDbNameTable t) {
 }
 }  // namespace
 
-KxDxfReader::KxDxfReader(std::string_view data) : m_tok(data) {}
+KxDxfReader::KxDxfReader(std::string_view data) : m_data(data), m_tok(data) {}
 KxDxfReader::~KxDxfReader() = default;
 
 void KxDxfReader::fail(uint64_t pos, const std::string& what) {
     throw KxDxfError{pos, what};
 }
 
-void KxDxfReader::warnOnce(bool& flag, const std::string& text) {
-    if (flag) return;
-    flag = true;
-    m_warnings.push_back(text);
+void KxDxfReader::issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message, bool fixed) {
+    if (m_audit) m_audit->report(code, handle, line, std::move(message), fixed);
+}
+
+std::vector<std::string> KxDxfReader::warnings() const {
+    std::vector<std::string> out;
+    if (!m_audit) return out;
+    const char* where = binary() ? "byte offset " : "line ";
+    // One line per kind, from its first issue: the rest are for AUDIT.
+    std::vector<KxDbAuditCode> seen;
+    for (const KxDbAuditIssue& i : m_audit->issues()) {
+        if (std::find(seen.begin(), seen.end(), i.code) != seen.end()) continue;
+        seen.push_back(i.code);
+        std::string text;
+        if (i.line) text = where + std::to_string(i.line) + ": ";
+        text += i.message;
+        size_t n = m_audit->count(i.code);
+        if (n > 1) text += " (and " + std::to_string(n - 1) + " more like it)";
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 bool KxDxfReader::readRecord() {
@@ -70,20 +89,69 @@ std::string_view KxDxfReader::textOf(const KxDxfToken& t) {
 }
 
 double KxDxfReader::doubleOf(const KxDxfToken& t) {
-    if (t.typed) return t.d;
-    return kxdxfParseDouble(t.text, t.pos);
+    double v = t.typed ? t.d : kxdxfParseDouble(t.text, t.pos);
+    if (std::isfinite(v)) return v;
+    // Nothing can be drawn, measured or looped over with it.
+    issue(KxDbAuditCode::NonFiniteValue, t.pos, {},
+          "group " + std::to_string(t.code) + " holds a number that is not finite: read as 0");
+    return 0;
 }
 
 int64_t KxDxfReader::intOf(const KxDxfToken& t) {
     if (t.typed) return t.i;
-    return kxdxfParseInt(t.text, t.pos);
+    bool wasReal = false;
+    int64_t v = kxdxfParseInt(t.text, t.pos, &wasReal);
+    if (wasReal)
+        issue(KxDbAuditCode::RealForInteger, t.pos, {},
+              "the integer of group " + std::to_string(t.code) + " is written as a real (\"" +
+                  std::string(kxdxfTrim(t.text).substr(0, 40)) + "\"): read as " + std::to_string(v));
+    return v;
 }
 
 KxDbObjectId KxDxfReader::idOf(const KxDxfToken& t) {
-    uint64_t h = kxdxfParseHandle(t.text, t.pos);
+    uint64_t h = 0;
     KxDbObjectId id;
+    if (!kxdxfTryParseHandle(t.text, h)) {
+        std::string_view text = kxdxfTrim(t.text);
+        if (text.empty()) return id;  // an empty pointer: none
+        std::string name(textOf(t));
+        id = recordNamed(name, pointerNameHint(t.code));
+        if (id.isNull())
+            issue(KxDbAuditCode::UnresolvedPointer, t.pos, {},
+                  "group " + std::to_string(t.code) + " holds \"" + name.substr(0, 40) +
+                      "\", neither a handle nor the name of a record: read as none",
+                  false);
+        else
+            issue(KxDbAuditCode::NameForPointer, t.pos, {},
+                  "group " + std::to_string(t.code) + " holds the name \"" + name.substr(0, 40) +
+                      "\" where a handle belongs: the record of that name taken");
+        return id;
+    }
     if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
     return id;
+}
+
+KxDbNameTable KxDxfReader::pointerNameHint(int code) const {
+    // The pointer groups of a dimension style, which some writers fill with names.
+    if (m_type == "DIMSTYLE") {
+        if (code == 340) return KxDbNameTable::TextStyle;
+        if (code >= 341 && code <= 344) return KxDbNameTable::Block;
+        if (code >= 345 && code <= 347) return KxDbNameTable::Linetype;
+    }
+    return KxDbNameTable::None;
+}
+
+KxDbObjectId KxDxfReader::recordNamed(std::string_view name, KxDbNameTable hint) const {
+    if (hint != KxDbNameTable::None) return lookupName(hint, name);
+    // No hint: only a name that one table alone holds.
+    KxDbObjectId found;
+    for (size_t k = 1; k < std::size(m_names); ++k) {
+        KxDbObjectId id = lookupName(static_cast<KxDbNameTable>(k), name);
+        if (id.isNull()) continue;
+        if (!found.isNull()) return {};
+        found = id;
+    }
+    return found;
 }
 
 KxDbDxfTag KxDxfReader::tagOf(const KxDxfToken& t) {
@@ -103,8 +171,20 @@ KxDbDxfTag KxDxfReader::tagOf(const KxDxfToken& t) {
 
 // ---- sections ----
 
+namespace {
+// "AC1032" and the like at the very start: a DWG drawing.
+bool looksLikeDwg(std::string_view data) {
+    return data.size() >= 6 && data.substr(0, 4) == "AC10" && std::isdigit(static_cast<unsigned char>(data[4])) &&
+           std::isdigit(static_cast<unsigned char>(data[5]));
+}
+}  // namespace
+
 std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
+    if (looksLikeDwg(m_data))
+        fail(1, "this is a DWG drawing (" + std::string(m_data.substr(0, 6)) +
+                    "), not DXF: save it as DXF in the program that made it");
     m_db = std::make_unique<KxDbDatabase>(false, true);
+    m_audit = &kxdbAuditor(m_db.get());
     m_info = kxdxfDrawingInfo(m_db.get(), true);
     m_info->version = KxDbDxfVersion::R12;  // until the header says otherwise
     m_info->acadVer = "AC1009";
@@ -112,7 +192,16 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
 
     KxDxfToken t;
     bool any = false;
+    bool strayReported = false;
     for (;;) {
+        if (m_sawEof) break;
+        if (!m_nextSection.empty()) {
+            // A section that began before the last one ended.
+            std::string name = std::move(m_nextSection);
+            m_nextSection.clear();
+            readSection(name, m_nextSectionPos);
+            continue;
+        }
         bool more;
         try {
             more = m_tok.next(t);
@@ -122,12 +211,26 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         }
         if (!more) {
             if (!any) fail(m_tok.position(), "the file is empty: not a DXF file");
-            fail(m_tok.position(), "the file is truncated: it ends without \"EOF\"");
+            // Every section ended: only the end mark is missing.
+            issue(KxDbAuditCode::MissingEof, m_tok.position(), {}, "the file ends without \"EOF\"");
+            break;
         }
-        if (t.code == 999) continue;  // comment
+        if (t.code == 9 && !any) {
+            // Header variables before the first section: some writers leave out the HEADER section's start.
+            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "header variables before the first section: read as the header's");
+            m_tok.pushBack();
+            readHeaderVars(false);
+            applyHeader();
+            any = true;
+            continue;
+        }
         if (t.code != 0) {
             if (!any) fail(t.pos, "not a DXF file (it does not start with a SECTION)");
-            fail(t.pos, "group code " + std::to_string(t.code) + " between sections");
+            if (!strayReported)
+                issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                      "group code " + std::to_string(t.code) + " between sections: skipped");
+            strayReported = true;
+            continue;
         }
         std::string_view word = kxdxfTrim(t.text);
         if (word == "EOF") break;
@@ -140,32 +243,60 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         KxDxfToken n;
         if (!m_tok.next(n)) fail(m_tok.position(), "the file is truncated after SECTION");
         if (n.code != 2) fail(n.pos, "a SECTION without its name (group 2)");
-        std::string name(kxdxfTrim(n.text));
-        m_info->sectionOrder.push_back(name);
-        if (name == "HEADER")
-            readHeader();
-        else if (name == "CLASSES")
-            readClasses();
-        else if (name == "TABLES")
-            readTables();
-        else if (name == "BLOCKS")
-            readBlocks();
-        else if (name == "ENTITIES")
-            readEntities();
-        else if (name == "OBJECTS")
-            readObjects();
-        else
-            keepSection(name);
+        readSection(std::string(kxdxfTrim(n.text)), t.pos);
     }
+    if (m_headerDecoded < m_info->header.size()) applyHeader();
     finish();
     return std::move(m_db);
+}
+
+void KxDxfReader::readSection(const std::string& name, uint64_t pos) {
+    // A section that comes twice is one section: its contents join the first's.
+    if (!m_sectionsRead.insert(name).second)
+        issue(KxDbAuditCode::RepeatedSection, pos, {}, "section " + name + " comes twice: read as one");
+    else
+        m_info->sectionOrder.push_back(name);
+    if (name == "HEADER")
+        readHeader();
+    else if (name == "CLASSES")
+        readClasses();
+    else if (name == "TABLES")
+        readTables();
+    else if (name == "BLOCKS")
+        readBlocks();
+    else if (name == "ENTITIES")
+        readEntities();
+    else if (name == "OBJECTS")
+        readObjects();
+    else
+        keepSection(name);
+}
+
+// True when the record in m_type ended the section: ENDSEC; or (repaired) EOF or the next SECTION.
+bool KxDxfReader::endsSection(const char* section) {
+    if (m_type == "ENDSEC") return true;
+    if (m_type != "EOF" && m_type != "SECTION") return false;
+    issue(KxDbAuditCode::MissingSectionEnd, m_recPos, {},
+          std::string("section ") + section + " has no ENDSEC: it ends at \"" + m_type + "\"");
+    if (m_type == "EOF") {
+        m_sawEof = true;
+    } else {
+        for (const KxDxfToken& g : m_rec)
+            if (g.code == 2) {
+                m_nextSection.assign(kxdxfTrim(g.text));
+                break;
+            }
+        m_nextSectionPos = m_recPos;
+        if (m_nextSection.empty()) fail(m_recPos, "a SECTION without its name (group 2)");
+    }
+    return true;
 }
 
 void KxDxfReader::expectSectionEnd(const std::string& section) {
     // m_type holds the record that ended the section's contents.
     if (m_atEnd && !m_recPending)
         fail(m_tok.position(), "the file is truncated: section " + section + " has no end");
-    if (m_type == "ENDSEC") {
+    if (endsSection(section.c_str())) {
         m_recPending = false;
         return;
     }
@@ -173,13 +304,29 @@ void KxDxfReader::expectSectionEnd(const std::string& section) {
 }
 
 void KxDxfReader::readHeader() {
+    readHeaderVars(true);
+    applyHeader();
+}
+
+void KxDxfReader::readHeaderVars(bool inSection) {
     KxDxfToken t;
     KxDxfHeaderVar* var = nullptr;
     for (;;) {
         if (!m_tok.next(t)) fail(m_tok.position(), "the file is truncated: section HEADER has no end");
         if (t.code == 0) {
             std::string_view w = kxdxfTrim(t.text);
+            if (!inSection) {
+                m_tok.pushBack();
+                return;
+            }
             if (w == "ENDSEC") break;
+            if (w == "EOF" || w == "SECTION") {
+                // The header's ENDSEC is missing: the records that follow say where it ends.
+                m_tok.pushBack();
+                issue(KxDbAuditCode::MissingSectionEnd, t.pos, {},
+                      "section HEADER has no ENDSEC: it ends at \"" + std::string(w) + "\"");
+                break;
+            }
             fail(t.pos,
                  "section HEADER never ends (\"" + std::string(w.substr(0, 40)) + "\" before its ENDSEC)");
         }
@@ -196,10 +343,13 @@ void KxDxfReader::readHeader() {
         else
             var->tags.push_back(tagOf(t));
     }
+}
+
+void KxDxfReader::applyHeader() {
     if (const KxDxfHeaderVar* v = m_info->headerVar("$ACADVER"); v && !v->tags.empty()) {
         std::string ver(kxdxfTrim(v->tags[0].asString()));
         if (!kxdxfVersionFromAcadVer(ver, m_info->version))
-            m_warnings.push_back("unknown DXF version \"" + ver + "\", read as R2018");
+            issue(KxDbAuditCode::UnknownVersion, 0, {}, "unknown DXF version \"" + ver + "\", read as R2018");
         m_info->acadVer = ver;
         if (m_info->acadVer.size() != 6) m_info->acadVer = kxdxfAcadVer(m_info->version);
     }
@@ -207,15 +357,18 @@ void KxDxfReader::readHeader() {
         m_info->codePage = std::string(kxdxfTrim(v->tags[0].asString()));
     m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
     m_db->setDxfVersion(m_info->version);
-    for (KxDxfHeaderVar& v : m_info->header) {
+    for (size_t k = m_headerDecoded; k < m_info->header.size(); ++k) {
+        KxDxfHeaderVar& v = m_info->header[k];
         for (KxDbDxfTag& tag : v.tags) {
             if (!tag.isString() || kxdbDxfCodeKind(tag.code) == KxDbDxfCodeKind::Handle) continue;
             std::string s(tag.asString());
             tag.value = std::string(m_codec.decode(s, m_scratch));
         }
-        if (v.name == "$HANDSEED" && !v.tags.empty())
-            m_db->setHandseed(KxDbHandle(kxdxfParseHandle(v.tags[0].asString(), 0)));
+        uint64_t seed = 0;
+        if (v.name == "$HANDSEED" && !v.tags.empty() && kxdxfTryParseHandle(v.tags[0].asString(), seed))
+            m_db->setHandseed(KxDbHandle(seed));
     }
+    m_headerDecoded = m_info->header.size();
 }
 
 void KxDxfReader::readClasses() {
@@ -477,7 +630,9 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     for (size_t k = 0; k < m_rec.size() && xdataAt == m_rec.size(); ++k)
         if (m_rec[k].code == 1001) xdataAt = k;
 
-    uint64_t handle = handleAt != SIZE_MAX ? kxdxfParseHandle(m_rec[handleAt].text, m_rec[handleAt].pos) : 0;
+    uint64_t handle = 0;
+    if (handleAt != SIZE_MAX && !kxdxfTrim(m_rec[handleAt].text).empty())
+        handle = kxdxfParseHandle(m_rec[handleAt].text, m_rec[handleAt].pos);
     KxDbObjectId owner = ownerAt != SIZE_MAX ? idOf(m_rec[ownerAt]) : KxDbObjectId();
 
     const bool entity = place == Place::Entity || place == Place::BlockBegin || place == Place::BlockEnd;
@@ -516,13 +671,17 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (handle) {
         es = m_db->addKxDbObject(id, obj, KxDbHandle(handle));
         if (es == Kxen::eHandleInUse) {
-            warnOnce(m_warnedDuplicate, "objects with a handle already in use were given new handles");
             es = m_db->addKxDbObject(id, obj);
+            if (es == Kxen::eOk)
+                issue(KxDbAuditCode::DuplicateHandle, m_recPos, id.handle(),
+                      m_type + " with handle " + kxutWideToUtf8(KxDbHandle(handle).toString()) +
+                          ", already in use: given a new handle");
         }
     } else {
-        if (m_info->version != KxDbDxfVersion::R12)
-            warnOnce(m_warnedMissing, "objects without a handle were given new handles");
         es = m_db->addKxDbObject(id, obj);
+        if (m_info->version != KxDbDxfVersion::R12 && es == Kxen::eOk)
+            issue(KxDbAuditCode::MissingHandle, m_recPos, id.handle(),
+                  m_type + " without a handle: given a new handle");
     }
     if (es != Kxen::eOk) fail(m_recPos, "the object " + m_type + " could not be added to the drawing");
     if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
@@ -550,7 +709,8 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         if (c && c->addOwnedObject(id) != Kxen::eOk) {
             // A record in the wrong table, an object among entities: it has no place to be saved in.
             m_info->misplaced.insert(id.stub());
-            warnOnce(m_warnedMisplaced, "objects that do not belong where they stood were left out");
+            issue(KxDbAuditCode::MisplacedObject, m_recPos, id.handle(),
+                  m_type + " where it does not belong: left out of the drawing", false);
         }
     }
     return id;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/KxDbAuditor.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbRawObject.h"
 #include "dxf/KxDxfDrawingInfo.h"
@@ -19,7 +20,8 @@ class KxDxfReader {
     ~KxDxfReader();
     // The database, or throws KxDxfError.
     std::unique_ptr<KxDbDatabase> read();
-    const std::vector<std::string>& warnings() const { return m_warnings; }
+    // The repairs made, one line for each kind (the details stay with the database's auditor).
+    std::vector<std::string> warnings() const;
     bool binary() const { return m_tok.binary(); }
 
   private:
@@ -59,7 +61,14 @@ class KxDxfReader {
     void nameProxies();
     KxDbObjectId dictionaryEntry(KxDbObjectId dict, const std::string& key) const;
     void checkOwnerLoops();
-    void warnOnce(bool& flag, const std::string& text);
+    void issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message, bool fixed = true);
+    // A pointer group that holds no handle: the record of that name, searched in `hint` first.
+    KxDbObjectId recordNamed(std::string_view name, KxDbNameTable hint) const;
+    KxDbNameTable pointerNameHint(int code) const;
+    void readSection(const std::string& name, uint64_t pos);
+    void readHeaderVars(bool inSection);
+    void applyHeader();
+    bool endsSection(const char* section);
 
     // A class description's markers in UTF-8 and where each section's fields start.
     struct ClassLayout {
@@ -71,6 +80,7 @@ class KxDxfReader {
     std::unordered_map<const KxDbDxfClass*, ClassLayout> m_layouts;
     std::vector<uint8_t> m_matched, m_markerSeen;
 
+    std::string_view m_data;
     KxDxfTokenizer m_tok;
     std::unique_ptr<KxDbDatabase> m_db;
     KxDxfDrawingInfo* m_info = nullptr;
@@ -93,6 +103,9 @@ class KxDxfReader {
         const KxDbDxfField* field;
         std::string name;
         uint16_t section, fieldIndex;
+        bool pointer = false;  // a pointer field that held a name
+        KxDbNameTable table = KxDbNameTable::None;
+        uint64_t line = 0;
     };
     std::vector<PendingName> m_pendingNames;
     std::vector<KxDbRawTags*> m_rawWithNames;
@@ -100,7 +113,10 @@ class KxDxfReader {
     std::vector<KxDbObject*> m_proxies;  // proxy entities and objects: named from the class list
     std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
 
-    std::vector<std::string> m_warnings;
-    bool m_warnedDuplicate = false, m_warnedMissing = false, m_warnedOwner = false, m_warnedName = false,
-         m_warnedMisplaced = false;
+    KxDbAuditor* m_audit = nullptr;
+    size_t m_headerDecoded = 0;  // header variables whose text is decoded
+    bool m_sawEof = false;       // a section ended by EOF
+    std::string m_nextSection;   // a section that began inside the one before, without its ENDSEC
+    uint64_t m_nextSectionPos = 0;
+    std::unordered_set<std::string> m_sectionsRead;
 };
