@@ -224,7 +224,8 @@ const KxDbDxfClass* KxDbDimStyleTable::classDxf() {
                                     [](const KxDbObject* o, KxDbDxfValue& v) {
                                         v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords();
                                     },
-                                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
+                                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0),
+                                    kDxfAlwaysWrite | kDxfR2000Plus),
                                 kxdbDxfCustomField({&dimStyleListIn, &dimStyleListOut, nullptr})}}});
     return &c;
 }

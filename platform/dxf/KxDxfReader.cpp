@@ -444,7 +444,13 @@ void KxDxfReader::readTables() {
 }
 
 // R12 files have no block records: make them, with a table, so blocks are held as in later files.
-KxDbObjectId KxDxfReader::syntheticRecord(const std::string& name) {
+KxDbObjectId KxDxfReader::syntheticRecord(const std::string& fileName) {
+    std::string name = fileName;
+    std::string fileKey = kxdxfNameKey(fileName);
+    if (fileKey == "$MODEL_SPACE" || fileKey == "$PAPER_SPACE") {
+        std::string space = fileKey == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space";
+        if (lookupName(KxDbNameTable::Block, space).isNull()) name = space;
+    }
     if (m_info->blockRecordTable.isNull()) {
         KxDbObject* table = KxDbSymbolTable::createForTableName(L"BLOCK_RECORD");
         if (!table) {
@@ -483,9 +489,9 @@ KxDbObjectId KxDxfReader::syntheticRecord(const std::string& name) {
     registerName(KxDbNameTable::Block, name, record);
     m_blockRecords.insert(record.stub());
     std::string key = kxdxfNameKey(name);
-    if (key == "*MODEL_SPACE" || key == "$MODEL_SPACE") m_info->modelSpace = record;
-    if ((key == "*PAPER_SPACE" || key == "$PAPER_SPACE") && m_info->paperSpace.isNull())
-        m_info->paperSpace = record;
+    if (key == "*MODEL_SPACE") m_info->modelSpace = record;
+    if (key == "*PAPER_SPACE" && m_info->paperSpace.isNull()) m_info->paperSpace = record;
+    if (name != fileName) m_info->spaceNamesAsRead[record.stub()] = fileName;
     return record;
 }
 
@@ -503,6 +509,16 @@ void KxDxfReader::readBlocks() {
         KxDbObjectId record;
         if (!owner.isNull() && m_blockRecords.count(owner.stub())) record = owner;
         if (record.isNull()) record = lookupName(KxDbNameTable::Block, name);
+        if (record.isNull()) {
+            std::string key = kxdxfNameKey(name);
+            if (key == "$MODEL_SPACE" || key == "$PAPER_SPACE") {
+                record = lookupName(KxDbNameTable::Block, key == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space");
+                if (!record.isNull() && m_info->syntheticBlockRecords && !m_info->blockEnds.count(record.stub()))
+                    m_info->spaceNamesAsRead[record.stub()] = name;
+                else
+                    record = KxDbObjectId();
+            }
+        }
         if (record.isNull()) record = syntheticRecord(name);
         KxDxfBlockEnds& ends = m_info->blockEnds[record.stub()];
         m_info->blocks.push_back(record);
@@ -770,13 +786,36 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
     auto matched = [&](size_t sec, size_t f) -> uint8_t& { return m_matched[layout.offsets[sec] + f]; };
     int cur = sections.empty() ? -1 : 0;
     uint16_t lastField = 0xFFFF;
-    // A point field being read: its x came, y and z may follow.
-    const KxDbDxfField* pointField = nullptr;
-    KxDbDxfValue pointValue;
-    int pointCode = 0;
-    auto flushPoint = [&] {
-        if (pointField) pointField->set(obj, pointValue);
-        pointField = nullptr;
+    // Without any subclass marker (R12, and some writers of later versions) a group may belong to any
+    // section: it is looked for in all of them.
+    bool anyMarker = false;
+    for (size_t k = from; k < to && !anyMarker; ++k) anyMarker = m_rec[k].code == 100;
+    const bool bySearch = r12 || !anyMarker;
+    if (!r12 && !anyMarker && sections.size() > 1)
+        issue(KxDbAuditCode::MissingSubclassMarkers, m_recPos, {},
+              m_type + " without subclass markers: its groups read by their codes");
+    // Point fields being read: their x came, y and z may follow, right away or (old files write
+    // "10, 11, 20, 21") after other points' groups.
+    struct OpenPoint {
+        const KxDbDxfField* field;
+        KxDbDxfValue value;
+        int code;
+        bool y, z;
+    };
+    OpenPoint open[4];
+    size_t openCount = 0;
+    auto flushPoints = [&] {
+        for (size_t p = 0; p < openCount; ++p) open[p].field->set(obj, open[p].value);
+        openCount = 0;
+    };
+    // The open point whose y or z the group is, else null.
+    auto pointPart = [&](int c) -> OpenPoint* {
+        for (size_t p = 0; p < openCount; ++p) {
+            OpenPoint& o = open[p];
+            if (!o.y && c == o.code + 10) return &o;
+            if (o.y && !o.z && c == o.code + 20 && o.field->type == KxDbDxfType::Point3d) return &o;
+        }
+        return nullptr;
     };
     auto keep = [&](const KxDbDxfTag& tag) {
         obj->extra().keptTags.push_back({static_cast<uint16_t>(cur < 0 ? 0xFFFF : cur),
@@ -787,16 +826,20 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (k == handleAt || k == ownerAt) continue;
         const KxDxfToken& t = m_rec[k];
         if (table && t.code == 2) continue;  // the table's name: its class says it
-        if (pointField) {
-            if (t.code == pointCode + 10) {
-                pointValue.p.y = doubleOf(t);
+        if (openCount) {
+            if (OpenPoint* o = pointPart(t.code)) {
+                if (!o->y) {
+                    o->value.p.y = doubleOf(t);
+                    o->y = true;
+                } else {
+                    o->value.p.z = doubleOf(t);
+                    o->z = true;
+                }
                 continue;
             }
-            if (t.code == pointCode + 20 && pointField->type == KxDbDxfType::Point3d) {
-                pointValue.p.z = doubleOf(t);
-                continue;
-            }
-            flushPoint();
+            // Only groups of other points may come between a point's x and its y.
+            bool pointGroup = t.code >= 10 && t.code < 40;
+            if (!pointGroup) flushPoints();
         }
         if (t.code == 102) {
             std::string_view v = kxdxfTrim(t.text);
@@ -858,7 +901,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             }
             return false;
         };
-        if (!search(cur) && r12)
+        if (!search(cur) && bySearch)
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
         if (field) {
             matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
@@ -887,15 +930,25 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     break;
                 }
                 case KxDbDxfType::Point3d:
-                case KxDbDxfType::Point2d:
-                    pointField = field;
-                    pointCode = t.code;
-                    pointValue = KxDbDxfValue();
-                    pointValue.p.x = doubleOf(t);
+                case KxDbDxfType::Point2d: {
+                    if (openCount == std::size(open)) flushPoints();
+                    OpenPoint& o = open[openCount++];
+                    o = {field, KxDbDxfValue(), t.code, false, false};
+                    o.value.p.x = doubleOf(t);
                     continue;
-                case KxDbDxfType::Pointer:
+                }
+                case KxDbDxfType::Pointer: {
+                    uint64_t h = 0;
+                    if (!t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty()) {
+                        // A name where the handle belongs: looked up once every table is read.
+                        m_pendingNames.push_back({obj, field, std::string(textOf(t)),
+                                                  static_cast<uint16_t>(fieldSec), static_cast<uint16_t>(fieldIdx),
+                                                  true, pointerNameHint(t.code), t.pos});
+                        continue;
+                    }
                     v.id = idOf(t);
                     break;
+                }
                 case KxDbDxfType::NameRef:
                     m_pendingNames.push_back({obj, field, std::string(textOf(t)),
                                               static_cast<uint16_t>(fieldSec),
@@ -920,7 +973,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 }
         if (!taken) keep(tag);
     }
-    flushPoint();
+    flushPoints();
     for (const KxDbDxfSection& s : sections)
         for (const KxDbDxfField& f : s.fields)
             if (f.type == KxDbDxfType::Custom && f.custom.end) f.custom.end(obj);
@@ -953,7 +1006,21 @@ KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name)
 void KxDxfReader::finish() {
     for (PendingName& p : m_pendingNames) {
         KxDbDxfValue v;
-        v.id = lookupName(p.field->nameTable, p.name);
+        if (p.pointer) {
+            v.id = recordNamed(p.name, p.table);
+            KxDbHandle h = p.obj->objectId().handle();
+            if (v.id.isNull())
+                issue(KxDbAuditCode::UnresolvedPointer, p.line, h,
+                      "group " + std::to_string(p.field->code) + " holds \"" + p.name.substr(0, 40) +
+                          "\", neither a handle nor the name of a record: kept as it stands",
+                      false);
+            else
+                issue(KxDbAuditCode::NameForPointer, p.line, h,
+                      "group " + std::to_string(p.field->code) + " holds the name \"" + p.name.substr(0, 40) +
+                          "\" where a handle belongs: the record of that name taken");
+        } else {
+            v.id = lookupName(p.field->nameTable, p.name);
+        }
         if (v.id.isNull()) {
             // A name of no record: kept as it stood, in the field's place.
             p.obj->extra().keptTags.push_back({p.section, p.fieldIndex, KxDbDxfTag(p.field->code, p.name)});
@@ -1070,6 +1137,8 @@ void KxDxfReader::resolveHeader() {
         KxDbObjectId id;
         if (t.isId()) {
             id = t.asId();
+        } else if (t.isString() && kxdxfTrim(t.asString()).empty()) {
+            // No object named: none, written back empty.
         } else if (t.isString() && ov->table != KxDbNameTable::None) {
             id = lookupName(ov->table, t.asString());
         } else if (t.isString() && ov->dictionary) {
@@ -1082,6 +1151,7 @@ void KxDxfReader::resolveHeader() {
             if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
         }
         if (!id.isNull()) (m_db.get()->*(ov->set))(id);
+        m_info->headerObjectsAsRead[v.name] = {(m_db.get()->*(ov->get))(), id, v.tags};
     }
 }
 

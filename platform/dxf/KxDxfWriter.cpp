@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/KxDbBlockReference.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
@@ -267,6 +268,14 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     xdata(obj);
 }
 
+// A name the file had for a record it lacks is kept right after its field: the field is not written.
+bool KxDxfWriter::keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section, uint16_t index) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    return x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
+               return k.section == section && k.afterField == index && k.tag.code == f.code;
+           });
+}
+
 void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
                         uint16_t index) {
     if (m_r12 && (f.flags & kDxfR2000Plus)) return;
@@ -276,7 +285,8 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         if (!f.custom.out) return;
         KxDbDxfTags tags;
         f.custom.out(obj, tags);
-        for (const KxDbDxfTag& t : tags) tag(t, dictionary);
+        for (const KxDbDxfTag& t : tags)
+            if (!(m_r12 && kxdbDxfCodeIsPointer(t.code))) tag(t, dictionary);  // R12 has no pointers
         return;
     }
     if (!f.get) return;
@@ -299,6 +309,10 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         case KxDbDxfType::String:
             if (always || v.s != f.dflt.s) {
                 std::string s = kxutWideToUtf8(v.s);
+                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty() && obj->isA() == KxDbBlockBegin::desc())
+                    if (auto it = m_info->spaceNamesAsRead.find(obj->ownerId().stub());
+                        it != m_info->spaceNamesAsRead.end() && kxdxfNameKey(s) == kxdxfNameKey(it->second.substr(0, 1) == "$" ? "*" + it->second.substr(1) : it->second))
+                        s = it->second;
                 text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
             }
             break;
@@ -316,20 +330,10 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
             }
             break;
         case KxDbDxfType::Pointer:
-            if (always || live(v.id)) pointer(f.code, v.id);
+            if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) pointer(f.code, v.id);
             break;
         case KxDbDxfType::NameRef:
-            if (live(v.id)) {
-                nameOf(f.code, v.id);
-            } else if (always) {
-                // A name the file had for a record it lacks is kept right after this field.
-                const KxDbObjectExtra* x = obj->extraIfAny();
-                bool kept =
-                    x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
-                        return k.section == section && k.afterField == index && k.tag.code == f.code;
-                    });
-                if (!kept) nameOf(f.code, v.id);
-            }
+            if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) nameOf(f.code, v.id);
             break;
         case KxDbDxfType::Custom:
             break;
@@ -453,18 +457,32 @@ KxDbHandle KxDxfWriter::seed() const {
 
 void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
     KxDbObjectId id = (m_db.*(v.get))();
+    std::string name;  // the name the variable gives the object, for names and dictionary entries
     if (v.table != KxDbNameTable::None) {
-        std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
-        text(v.code, name);
+        name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
     } else if (v.dictionary) {
         KxString key;
         KxDbObjectId dictId = m_db.namedDictionaryEntry(v.dictionary);
         const KxDbDictionary* dict = live(dictId) ? KxDbDictionary::cast(dictId.stub()->object) : nullptr;
         if (dict) dict->nameAt(id, key);
-        text(v.code, key.toUtf8());
-    } else {
-        pointer(v.code, id);
+        name = key.toUtf8();
     }
+    // Unchanged since reading: as the file had it.
+    if (auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(v.name)); it != m_info->headerObjectsAsRead.end()) {
+        const KxDbDxfTags& asRead = it->second.tags;
+        bool same = it->second.current == id && !asRead.empty() && (id.isNull() || live(id));
+        // A record renamed since: its new name.
+        if (same && it->second.named == id && live(id) && asRead[0].isString())
+            same = kxdxfNameKey(asRead[0].asString()) == kxdxfNameKey(name);
+        if (same) {
+            for (const KxDbDxfTag& t : asRead) tag(t);
+            return;
+        }
+    }
+    if (v.table != KxDbNameTable::None || v.dictionary)
+        text(v.code, name);
+    else
+        pointer(v.code, id);
 }
 
 void KxDxfWriter::header() {
