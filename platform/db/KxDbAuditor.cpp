@@ -49,6 +49,8 @@ constexpr const char* kCodeNames[] = {
     "MissingTables",
     "InvalidText",
     "MissingSubclassMarkers",
+    "DecimalComma",
+    "RepeatedBlock",
 };
 }  // namespace
 

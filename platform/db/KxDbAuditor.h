@@ -27,6 +27,8 @@ enum class KxDbAuditCode : uint16_t {
     MissingTables,           // standard tables the file lacks: made
     InvalidText,             // bytes that are no UTF-8: kept, each as a character of its own
     MissingSubclassMarkers,  // an object without subclass markers: its groups read by code
+    DecimalComma,            // a real written with a decimal comma ("0,5")
+    RepeatedBlock,           // a block defined twice: the first definition kept
 };
 
 struct KxDbAuditIssue {

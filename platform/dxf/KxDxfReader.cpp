@@ -89,7 +89,12 @@ std::string_view KxDxfReader::textOf(const KxDxfToken& t) {
 }
 
 double KxDxfReader::doubleOf(const KxDxfToken& t) {
-    double v = t.typed ? t.d : kxdxfParseDouble(t.text, t.pos);
+    bool comma = false;
+    double v = t.typed ? t.d : kxdxfParseDouble(t.text, t.pos, &comma);
+    if (comma)
+        issue(KxDbAuditCode::DecimalComma, t.pos, {},
+              "the real of group " + std::to_string(t.code) + " is written with a decimal comma (\"" +
+                  std::string(kxdxfTrim(t.text).substr(0, 40)) + "\")");
     if (std::isfinite(v)) return v;
     // Nothing can be drawn, measured or looped over with it.
     issue(KxDbAuditCode::NonFiniteValue, t.pos, {},
@@ -215,9 +220,9 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
             issue(KxDbAuditCode::MissingEof, m_tok.position(), {}, "the file ends without \"EOF\"");
             break;
         }
-        if (t.code == 9 && !any) {
-            // Header variables before the first section: some writers leave out the HEADER section's start.
-            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "header variables before the first section: read as the header's");
+        if (t.code == 9) {
+            // Header variables outside a section: some writers leave out the HEADER section's start.
+            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "header variables outside a section: read as the header's");
             m_tok.pushBack();
             readHeaderVars(false);
             applyHeader();
@@ -234,6 +239,10 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         }
         std::string_view word = kxdxfTrim(t.text);
         if (word == "EOF") break;
+        if (word == "ENDSEC" && any) {
+            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "an ENDSEC outside a section: skipped");
+            continue;
+        }
         if (word != "SECTION") {
             if (!any) fail(t.pos, "not a DXF file (it does not start with a SECTION)");
             fail(t.pos,
@@ -252,7 +261,8 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
 
 void KxDxfReader::readSection(const std::string& name, uint64_t pos) {
     // A section that comes twice is one section: its contents join the first's.
-    if (!m_sectionsRead.insert(name).second)
+    m_inRepeatedSection = !m_sectionsRead.insert(name).second;
+    if (m_inRepeatedSection)
         issue(KxDbAuditCode::RepeatedSection, pos, {}, "section " + name + " comes twice: read as one");
     else
         m_info->sectionOrder.push_back(name);
@@ -404,26 +414,64 @@ void KxDxfReader::keepSection(const std::string& name) {
     }
 }
 
+namespace {
+// The text of the first group `code` of a record, trimmed; empty when it has none.
+std::string_view firstText(const std::vector<KxDxfToken>& rec, int code) {
+    for (const KxDxfToken& t : rec)
+        if (t.code == code) return kxdxfTrim(t.text);
+    return {};
+}
+}  // namespace
+
 void KxDxfReader::readTables() {
     while (readRecord()) {
-        if (m_type != "TABLE") break;
-        m_tableName.clear();
-        for (const KxDxfToken& t : m_rec)
-            if (t.code == 2) {
-                m_tableName.assign(kxdxfTrim(t.text));
-                break;
-            }
-        KxDbObjectId table = build(Place::Table, KxDbObjectId());
-        m_info->tables.push_back(table);
+        bool headless = false;
+        if (m_type == "TABLE") {
+            m_tableName.assign(firstText(m_rec, 2));
+        } else if (kxdxfNameTableOf(m_type) != KxDbNameTable::None) {
+            // Records without their TABLE (a broken file): a table of their kind holds them.
+            issue(KxDbAuditCode::StrayGroup, m_recPos, {}, m_type + " records outside a table: read as that table's");
+            m_tableName = m_type;
+            headless = true;
+        } else {
+            break;
+        }
         KxDbNameTable nameTable = kxdxfNameTableOf(m_tableName);
-        if (nameTable != KxDbNameTable::None && m_db->tableId(nameTable).isNull())
-            m_db->setTableId(nameTable, table);
-        if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
+        // A table that comes twice is one table: the records join the first's, those it has already
+        // (a file saved with its tables twice) are read once.
+        KxDbObjectId table;
+        bool joined = false;
+        if (auto it = m_tablesByName.find(m_tableName); it != m_tablesByName.end()) {
+            table = it->second;
+            joined = true;
+            issue(KxDbAuditCode::RepeatedTable, m_recPos, table.handle(),
+                  "table " + m_tableName + " comes twice: read as one");
+        } else if (headless) {
+            KxDbObject* made = KxDbSymbolTable::createForTableName(kxutUtf8ToWide(m_tableName).c_str());
+            if (!made) fail(m_recPos, "records of an unknown table " + m_tableName);
+            m_db->addKxDbObject(table, made);
+        } else {
+            table = build(Place::Table, KxDbObjectId());
+        }
+        if (!joined) {
+            m_tablesByName.emplace(m_tableName, table);
+            m_info->tables.push_back(table);
+            if (nameTable != KxDbNameTable::None && m_db->tableId(nameTable).isNull())
+                m_db->setTableId(nameTable, table);
+            if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
+        }
+        if (headless) m_recPending = true;  // the record read is the table's first
         while (readRecord()) {
             if (m_type == "ENDTAB") break;
             if (m_type == "TABLE" || m_type == "ENDSEC" || m_type == "SECTION" || m_type == "EOF") {
                 m_recPending = true;  // a table without its ENDTAB: take it as ended
                 break;
+            }
+            if (joined && nameTable != KxDbNameTable::None &&
+                !lookupName(nameTable, std::string(m_codec.decode(firstText(m_rec, 2), m_scratch))).isNull()) {
+                issue(KxDbAuditCode::RepeatedTable, m_recPos, {},
+                      m_type + " \"" + std::string(firstText(m_rec, 2).substr(0, 40)) + "\" comes twice: the first kept");
+                continue;
             }
             KxDbObjectId rec = build(Place::TableRecord, table);
             if (nameTable != KxDbNameTable::None) {
@@ -501,10 +549,12 @@ void KxDxfReader::readBlocks() {
         // The record: the BLOCK's owner, else the record of its name, else one made up (R12).
         std::string name;
         KxDbObjectId owner;
+        bool common = true;  // before the first subclass marker, where the owner stands
         for (const KxDxfToken& t : m_rec) {
+            if (t.code == 1001) break;
+            if (t.code == 100) common = false;
             if (t.code == 2 && name.empty()) name = std::string(textOf(t));
-            if (t.code == 330 && owner.isNull()) owner = idOf(t);
-            if (t.code == 100) break;
+            if (t.code == 330 && common && owner.isNull()) owner = idOf(t);
         }
         KxDbObjectId record;
         if (!owner.isNull() && m_blockRecords.count(owner.stub())) record = owner;
@@ -520,6 +570,21 @@ void KxDxfReader::readBlocks() {
             }
         }
         if (record.isNull()) record = syntheticRecord(name);
+        if (m_info->blockEnds.count(record.stub())) {
+            // Defined before: the first definition is the block (a file saved with its blocks twice).
+            issue(KxDbAuditCode::RepeatedBlock, m_recPos, {},
+                  "block \"" + name.substr(0, 40) + "\" is defined twice: the first definition kept");
+            while (readRecord()) {
+                if (m_type == "ENDBLK") break;
+                if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION" || m_type == "BLOCK") {
+                    m_recPending = true;
+                    break;
+                }
+            }
+            if (m_atEnd && !m_recPending)
+                fail(m_tok.position(), "the file is truncated: section BLOCKS has no end");
+            continue;
+        }
         KxDxfBlockEnds& ends = m_info->blockEnds[record.stub()];
         m_info->blocks.push_back(record);
         ends.begin = build(Place::BlockBegin, record);
@@ -551,7 +616,44 @@ void KxDxfReader::readEntityRun(KxDbObjectId container, const char* stop) {
             m_recPending = true;
             return;
         }
+        if (m_inRepeatedSection && isRepeatOfRead()) {
+            skipEntityWithSequence();
+            continue;
+        }
         readEntityWithSequence(container);
+    }
+}
+
+// In a section that came twice: an entity of the same type and handle as one read before is that
+// entity again (a file whose sections were written twice), not a new one.
+bool KxDxfReader::isRepeatOfRead() {
+    std::string_view h;
+    for (const KxDxfToken& t : m_rec) {
+        if (t.code == 100) break;
+        if (t.code == 5) {
+            h = t.text;
+            break;
+        }
+    }
+    uint64_t handle = 0;
+    if (h.empty() || !kxdxfTryParseHandle(h, handle) || !handle) return false;
+    KxDbObjectId id = m_db->idFromHandle(KxDbHandle(handle));
+    KxDbStub* stub = id.stub();
+    if (!stub || !stub->object || kxdxfTypeName(stub->object) != m_type) return false;
+    issue(KxDbAuditCode::RepeatedSection, m_recPos, KxDbHandle(handle),
+          m_type + " " + std::string(kxdxfTrim(h)) + " comes again in a repeated section: read once");
+    return true;
+}
+
+void KxDxfReader::skipEntityWithSequence() {
+    if (!isSequenceOwner(m_type)) return;
+    bool insert = m_type == "INSERT";
+    while (readRecord()) {
+        if (m_type == "SEQEND") return;
+        if (m_type != (insert ? "ATTRIB" : "VERTEX")) {
+            m_recPending = true;
+            return;
+        }
     }
 }
 
@@ -579,6 +681,7 @@ KxDbObjectId KxDxfReader::readEntityWithSequence(KxDbObjectId container) {
 void KxDxfReader::readObjects() {
     while (readRecord()) {
         if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION") break;
+        if (m_inRepeatedSection && isRepeatOfRead()) continue;
         bool first = m_info->objects.empty();
         m_info->objects.push_back(build(Place::Object, KxDbObjectId()));
         // The first object is the root: the named-objects dictionary.
@@ -719,6 +822,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         linkTo = paper && !m_info->paperSpace.isNull() ? m_info->paperSpace : m_info->modelSpace;
     }
     KxDbObjectId ownerId = !owner.isNull() ? owner : linkTo;
+    if (place == Place::TableRecord && !linkTo.isNull()) ownerId = linkTo;  // its table, whatever the file says
     obj->setOwnerId(ownerId);
     if (!linkTo.isNull() && place != Place::Object && place != Place::Table) {
         KxDbObject* c = linkTo.stub()->object;
@@ -965,12 +1069,16 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (dictionary && t.code == 3 && tag.isString())
             tag.value = std::string(kxdxfHostName(tag.asString()));
         bool taken = false;
-        if (cur >= 0)
-            for (const KxDbDxfField& f : sections[static_cast<size_t>(cur)].fields)
-                if (f.type == KxDbDxfType::Custom && f.custom.in && f.custom.in(obj, tag)) {
+        if (cur >= 0) {
+            const auto& fs = sections[static_cast<size_t>(cur)].fields;
+            for (size_t f = 0; f < fs.size(); ++f)
+                if (fs[f].type == KxDbDxfType::Custom && fs[f].custom.in && fs[f].custom.in(obj, tag)) {
                     taken = true;
+                    // Groups kept after it stay after it (an embedded object after a text).
+                    if (lastField == 0xFFFF || f > lastField) lastField = static_cast<uint16_t>(f);
                     break;
                 }
+        }
         if (!taken) keep(tag);
     }
     flushPoints();
@@ -1124,6 +1232,11 @@ KxDbObjectId KxDxfReader::dictionaryEntry(KxDbObjectId dict, const std::string& 
 void KxDxfReader::resolveHeader() {
     // Variables that name current objects go to the database's accessors; the rest are kept.
     const auto& objectVars = KxDbDatabase::headerObjectVars();
+    // Those the file lacks: written only when changed since (a file gains no variable by a save).
+    for (const KxDbHeaderObjectVar& o : objectVars) {
+        std::string name = kxutWideToUtf8(o.name);
+        if (!m_info->headerVar(name)) m_info->headerObjectsAsRead[name] = {(m_db.get()->*(o.get))(), {}, {}};
+    }
     for (const KxDxfHeaderVar& v : m_info->header) {
         std::wstring name = kxutUtf8ToWide(v.name);
         const KxDbHeaderObjectVar* ov = nullptr;

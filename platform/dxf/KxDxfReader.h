@@ -41,6 +41,8 @@ class KxDxfReader {
     // Entities until a record of type `stop` (left in m_rec) or the end of the section.
     void readEntityRun(KxDbObjectId container, const char* stop);
     KxDbObjectId readEntityWithSequence(KxDbObjectId container);
+    bool isRepeatOfRead();
+    void skipEntityWithSequence();
 
     KxDbObjectId syntheticRecord(const std::string& name);
     KxDbObjectId build(Place place, KxDbObjectId container);
@@ -97,6 +99,7 @@ class KxDxfReader {
     std::unordered_map<std::string, KxDbObjectId> m_names[10];
     std::unordered_set<KxDbStub*> m_blockRecords;
     std::string m_tableName;
+    std::unordered_map<std::string, KxDbObjectId> m_tablesByName;
 
     struct PendingName {
         KxDbObject* obj;
@@ -119,4 +122,5 @@ class KxDxfReader {
     std::string m_nextSection;   // a section that began inside the one before, without its ENDSEC
     uint64_t m_nextSectionPos = 0;
     std::unordered_set<std::string> m_sectionsRead;
+    bool m_inRepeatedSection = false;
 };

@@ -27,14 +27,29 @@ std::string_view kxdxfTrim(std::string_view s) {
     return s;
 }
 
-double kxdxfParseDouble(std::string_view text, uint64_t pos) {
+bool kxdxfTryParseDouble(std::string_view text, double& out) {
     std::string_view t = kxdxfTrim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not a number");
-    return v;
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+double kxdxfParseDouble(std::string_view text, uint64_t pos, bool* decimalComma) {
+    double v = 0;
+    if (kxdxfTryParseDouble(text, v)) return v;
+    // Some writers follow the locale: "0,5". One comma and no point is a decimal comma.
+    if (decimalComma && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string_view::npos) {
+        std::string point(text);
+        point[point.find(',')] = '.';
+        if (kxdxfTryParseDouble(point, v)) {
+            *decimalComma = true;
+            return v;
+        }
+    }
+    fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not a number");
 }
 
 int64_t kxdxfParseInt(std::string_view text, uint64_t pos, bool* wasReal) {

@@ -528,8 +528,13 @@ void KxDxfWriter::header() {
     writeVar(L"$ACADVER");
     for (const KxDxfHeaderVar& v : m_info->header) writeVar(kxutUtf8ToWide(v.name));
     for (const KxDbHeaderVar& v : m_db.headerVars()) writeVar(v.name);
-    for (size_t k = 0; k < objectVars.size(); ++k)
-        if (!objectDone[k] && !(m_db.*(objectVars[k].get))().isNull()) writeVar(objectVars[k].name);
+    for (size_t k = 0; k < objectVars.size(); ++k) {
+        KxDbObjectId id = (m_db.*(objectVars[k].get))();
+        if (objectDone[k] || id.isNull()) continue;
+        auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(objectVars[k].name));
+        if (it != m_info->headerObjectsAsRead.end() && it->second.tags.empty() && it->second.current == id) continue;
+        writeVar(objectVars[k].name);
+    }
     writeVar(L"$HANDSEED");
     rawText(0, "ENDSEC");
 }
