@@ -926,6 +926,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                                          cur < 0 ? static_cast<uint16_t>(0xFFFF) : lastField, tag});
     };
     const bool table = m_type == "TABLE";
+    bool pastMarker = false;
     for (size_t k = from; k < to; ++k) {
         if (k == handleAt || k == ownerAt) continue;
         const KxDxfToken& t = m_rec[k];
@@ -961,6 +962,15 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 }
                 continue;
             }
+            if (!v.empty() && v[0] == '{' && pastMarker) {
+                // An application's group inside a subclass ({BLKREFS of a block record) stays there.
+                keep(KxDbDxfTag(102, std::string(v)));
+                for (++k; k < to; ++k) {
+                    keep(tagOf(m_rec[k]));
+                    if (m_rec[k].code == 102) break;
+                }
+                continue;
+            }
             if (!v.empty() && v[0] == '{') {
                 KxDbDxfTags group;
                 group.emplace_back(102, std::string(v));
@@ -973,6 +983,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             }
         }
         if (t.code == 100) {
+            pastMarker = true;
             std::string_view marker = kxdxfTrim(t.text);
             bool found = false;
             for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
@@ -1082,6 +1093,20 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (!taken) keep(tag);
     }
     flushPoints();
+    // Fields the writer would leave out or add: noted, so the object is written as it was read.
+    for (size_t sec = 0; sec < sections.size(); ++sec) {
+        const auto& fs = sections[sec].fields;
+        for (size_t f = 0; f < fs.size(); ++f) {
+            const KxDbDxfField& field = fs[f];
+            if (field.type == KxDbDxfType::Custom) continue;
+            bool always = field.flags & kDxfAlwaysWrite;
+            bool present = matched(sec, f);
+            if (present == always) continue;
+            if (present && !kxdbDxfFieldHoldsDefault(obj, field)) continue;  // written anyway
+            uint32_t key = static_cast<uint32_t>(sec << 16 | f);
+            obj->extra().fieldsAsRead.push_back(present ? key : key | KxDbObjectExtra::kFieldAbsent);
+        }
+    }
     for (const KxDbDxfSection& s : sections)
         for (const KxDbDxfField& f : s.fields)
             if (f.type == KxDbDxfType::Custom && f.custom.end) f.custom.end(obj);

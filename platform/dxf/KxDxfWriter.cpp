@@ -280,7 +280,6 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
                         uint16_t index) {
     if (m_r12 && (f.flags & kDxfR2000Plus)) return;
     if (!m_r12 && (f.flags & kDxfR12Only)) return;
-    const bool always = f.flags & kDxfAlwaysWrite;
     if (f.type == KxDbDxfType::Custom) {
         if (!f.custom.out) return;
         KxDbDxfTags tags;
@@ -290,6 +289,14 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         return;
     }
     if (!f.get) return;
+    // Written when it holds more than its default, or always; as the file had it while it holds the
+    // default: present although default, or absent although always written.
+    bool always = f.flags & kDxfAlwaysWrite;
+    if (const KxDbObjectExtra* x = obj->extraIfAny(); x && !x->fieldsAsRead.empty()) {
+        uint32_t key = static_cast<uint32_t>(section) << 16 | index;
+        for (uint32_t k : x->fieldsAsRead)
+            if ((k & ~KxDbObjectExtra::kFieldAbsent) == key) always = !(k & KxDbObjectExtra::kFieldAbsent);
+    }
     KxDbDxfValue v;
     f.get(obj, v);
     switch (f.type) {
@@ -309,10 +316,7 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         case KxDbDxfType::String:
             if (always || v.s != f.dflt.s) {
                 std::string s = kxutWideToUtf8(v.s);
-                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty() && obj->isA() == KxDbBlockBegin::desc())
-                    if (auto it = m_info->spaceNamesAsRead.find(obj->ownerId().stub());
-                        it != m_info->spaceNamesAsRead.end() && kxdxfNameKey(s) == kxdxfNameKey(it->second.substr(0, 1) == "$" ? "*" + it->second.substr(1) : it->second))
-                        s = it->second;
+                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty()) s = spaceBlockName(obj, s);
                 text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
             }
             break;
@@ -338,6 +342,16 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         case KxDbDxfType::Custom:
             break;
     }
+}
+
+// The BLOCK of a space an R12 file named "$MODEL_SPACE" or "$PAPER_SPACE" keeps that name.
+std::string KxDxfWriter::spaceBlockName(const KxDbObject* obj, const std::string& name) const {
+    if (obj->isA() != KxDbBlockBegin::desc()) return name;
+    auto it = m_info->spaceNamesAsRead.find(obj->ownerId().stub());
+    if (it == m_info->spaceNamesAsRead.end() || it->second.empty()) return name;
+    // Only while the record keeps its name: "*MODEL_SPACE" for "$MODEL_SPACE".
+    if (kxdxfNameKey(name) != "*" + kxdxfNameKey(it->second).substr(1)) return name;
+    return it->second;
 }
 
 void KxDxfWriter::xdata(const KxDbObject* obj) {
