@@ -85,7 +85,12 @@ bool KxDxfReader::readRecord() {
 // ---- values ----
 
 std::string_view KxDxfReader::textOf(const KxDxfToken& t) {
-    return m_codec.decode(t.text, m_scratch);
+    std::string_view s = m_codec.decode(t.text, m_scratch);
+    if (m_codec.takeInvalid())
+        issue(KxDbAuditCode::InvalidText, t.pos, {},
+              "the text of group " + std::to_string(t.code) +
+                  " is no UTF-8: its stray bytes read as Windows-1252 characters");
+    return s;
 }
 
 double KxDxfReader::doubleOf(const KxDxfToken& t) {
@@ -373,6 +378,9 @@ void KxDxfReader::applyHeader() {
             if (!tag.isString() || kxdbDxfCodeKind(tag.code) == KxDbDxfCodeKind::Handle) continue;
             std::string s(tag.asString());
             tag.value = std::string(m_codec.decode(s, m_scratch));
+            if (m_codec.takeInvalid())
+                issue(KxDbAuditCode::InvalidText, 0, {},
+                      "the header variable " + v.name + " is no UTF-8: its stray bytes read as Windows-1252 characters");
         }
         uint64_t seed = 0;
         if (v.name == "$HANDSEED" && !v.tags.empty() && kxdxfTryParseHandle(v.tags[0].asString(), seed))
@@ -423,6 +431,12 @@ std::string_view firstText(const std::vector<KxDxfToken>& rec, int code) {
 }
 }  // namespace
 
+std::string KxDxfReader::recordNameOf(const std::vector<KxDxfToken>& rec) {
+    for (const KxDxfToken& t : rec)
+        if (t.code == 2) return std::string(textOf(t));
+    return {};
+}
+
 void KxDxfReader::readTables() {
     while (readRecord()) {
         bool headless = false;
@@ -468,7 +482,7 @@ void KxDxfReader::readTables() {
                 break;
             }
             if (joined && nameTable != KxDbNameTable::None &&
-                !lookupName(nameTable, std::string(m_codec.decode(firstText(m_rec, 2), m_scratch))).isNull()) {
+                !lookupName(nameTable, recordNameOf(m_rec)).isNull()) {
                 issue(KxDbAuditCode::RepeatedTable, m_recPos, {},
                       m_type + " \"" + std::string(firstText(m_rec, 2).substr(0, 40)) + "\" comes twice: the first kept");
                 continue;

@@ -55,6 +55,7 @@ class KxDxfReader {
     double doubleOf(const KxDxfToken& t);
     int64_t intOf(const KxDxfToken& t);
     std::string_view textOf(const KxDxfToken& t);
+    std::string recordNameOf(const std::vector<KxDxfToken>& rec);
 
     void registerName(KxDbNameTable table, const std::string& name, KxDbObjectId id);
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;

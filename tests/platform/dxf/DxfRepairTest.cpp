@@ -276,3 +276,29 @@ TEST(DxfRepair, TheAuditorKeepsTheFirstOfEachKindAndCountsTheRest) {
     EXPECT_EQ(lines[KxDbAuditor::kDetailed], "UnresolvedPointer at line 99: group 340 (not fixed)");
     EXPECT_EQ(lines.back(), "MissingHandle: 10 more of the same");
 }
+
+TEST(DxfRepair, BytesThatAreNoUtf8KeepNamesApart) {
+    // Two layers whose names differ only in a byte that is no UTF-8, and one with an overlong "/".
+    std::string t = tables();
+    std::string walls = t.substr(t.find("0\nLAYER\n5\n11\n"));
+    walls = walls.substr(0, walls.find("0\nENDTAB\n"));
+    std::string second = replaced(replaced(walls, "5\n11\n", "5\n15\n"), "2\nWALLS\n", "2\nL\xfe\n");
+    std::string third = replaced(replaced(walls, "5\n11\n", "5\n16\n"), "2\nWALLS\n", "2\nA\xC0\xAF" "B\n");
+    t = replaced(t, walls, replaced(walls, "2\nWALLS\n", "2\nL\xff\n") + second + third);
+    std::string data = header("AC1032") + t + blocks() + entities(line("30", "L\xfe") + line("31", "L\xff")) +
+                       objects("") + eof();
+    KxDxfReadResult r = kxdxfReadBuffer(data, "bytes.dxf");
+    ASSERT_NE(r.database, nullptr) << r.error.toUtf8();
+    const KxDbDatabase& db = *r.database;
+    EXPECT_GE(kxdbAuditorIfAny(&db)->count(KxDbAuditCode::InvalidText), 1u);
+    const KxDbEntity* a = KxDbEntity::cast(objectOf(db, 0x30));
+    const KxDbEntity* b = KxDbEntity::cast(objectOf(db, 0x31));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->layerId().handle().value(), 0x15u);
+    EXPECT_EQ(b->layerId().handle().value(), 0x11u);
+    std::string saved = writeOut(db);
+    EXPECT_NE(saved.find("\nL\xC3\xBF\n"), std::string::npos) << "0xFF as the character it is in Windows-1252";
+    EXPECT_NE(saved.find("\nL\xC3\xBE\n"), std::string::npos);
+    EXPECT_EQ(saved.find("A/B"), std::string::npos) << "an overlong form is no slash";
+    EXPECT_NE(saved.find("\nA\xC3\x80\xC2\xAF" "B\n"), std::string::npos);
+}
