@@ -941,6 +941,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
     };
     const bool table = m_type == "TABLE";
     bool pastMarker = false;
+    int customRun = -1;  // the custom field of the current section that took the groups just read
     for (size_t k = from; k < to; ++k) {
         if (k == handleAt || k == ownerAt) continue;
         const KxDxfToken& t = m_rec[k];
@@ -977,10 +978,15 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 continue;
             }
             if (!v.empty() && v[0] == '{' && pastMarker) {
-                // An application's group inside a subclass ({BLKREFS of a block record) stays there.
-                keep(KxDbDxfTag(102, std::string(v)));
+                // An application's group inside a subclass stays there: inside a custom field's run of
+                // groups (an XRECORD's data) it is part of them, else ({BLKREFS of a block record) kept.
+                const KxDbDxfField* run = customRun >= 0 ? &sections[static_cast<size_t>(cur)].fields[static_cast<size_t>(customRun)] : nullptr;
+                auto put = [&](const KxDbDxfTag& g) {
+                    if (!(run && run->custom.in(obj, g))) keep(g);
+                };
+                put(KxDbDxfTag(102, std::string(v)));
                 for (++k; k < to; ++k) {
-                    keep(tagOf(m_rec[k]));
+                    put(tagOf(m_rec[k]));
                     if (m_rec[k].code == 102) break;
                 }
                 continue;
@@ -1003,6 +1009,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
                 if (!m_markerSeen[s] && sections[s].marker && marker == layout.markers[s]) {
                     m_markerSeen[s] = 1;
+                    customRun = -1;
                     cur = static_cast<int>(s);
                     lastField = 0xFFFF;
                     found = true;
@@ -1032,7 +1039,11 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         };
         if (!search(cur) && bySearch)
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
+        // Inside a custom field's run of groups, a group of a field before it is the custom field's
+        // (an XRECORD's 280 among its data is data, not its cloning flag).
+        if (field && customRun >= 0 && fieldSec == cur && static_cast<int>(fieldIdx) < customRun) field = nullptr;
         if (field) {
+            customRun = -1;
             matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
             // Kept groups go after the furthest field read so far, so they never come before a field
             // the file had before them.
@@ -1099,17 +1110,25 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             for (size_t f = 0; f < fs.size(); ++f)
                 if (fs[f].type == KxDbDxfType::Custom && fs[f].custom.in && fs[f].custom.in(obj, tag)) {
                     taken = true;
+                    customRun = static_cast<int>(f);
                     // Groups kept after it stay after it (an embedded object after a text).
                     if (lastField == 0xFFFF || f > lastField) lastField = static_cast<uint16_t>(f);
                     break;
                 }
         }
-        if (!taken) keep(tag);
+        if (!taken) {
+            keep(tag);
+            customRun = -1;
+        }
     }
     flushPoints();
     // Fields the writer would leave out or add: noted, so the object is written as it was read.
     for (size_t sec = 0; sec < sections.size(); ++sec) {
         const auto& fs = sections[sec].fields;
+        // The marker of a section without fields that the file left out (R13 proxies have only
+        // AcDbZombieObject) is left out again; markers of sections with fields are written.
+        if (anyMarker && fs.empty() && sections[sec].marker && !m_markerSeen[sec])
+            obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(sec << 16 | 0xFFFF) | KxDbObjectExtra::kFieldAbsent);
         for (size_t f = 0; f < fs.size(); ++f) {
             const KxDbDxfField& field = fs[f];
             if (field.type == KxDbDxfType::Custom) continue;

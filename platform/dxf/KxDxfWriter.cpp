@@ -256,7 +256,7 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     if (cls) {
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
-            if (!m_r12 && sec.marker) rawText(100, ct.markers[s]);
+            if (!m_r12 && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s))) rawText(100, ct.markers[s]);
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
                 field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
@@ -266,6 +266,13 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     }
     keptTags(obj, 0xFFFF, 0xFFFF);
     xdata(obj);
+}
+
+bool KxDxfWriter::markerLeftOut(const KxDbObject* obj, size_t section) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!x) return false;
+    uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFF) | KxDbObjectExtra::kFieldAbsent;
+    return std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) != x->fieldsAsRead.end();
 }
 
 // A name the file had for a record it lacks is kept right after its field: the field is not written.

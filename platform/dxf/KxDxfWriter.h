@@ -49,6 +49,7 @@ class KxDxfWriter {
     void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
                uint16_t index);
     std::string spaceBlockName(const KxDbObject* obj, const std::string& name) const;
+    bool markerLeftOut(const KxDbObject* obj, size_t section) const;
     bool keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section, uint16_t index) const;
     void xdata(const KxDbObject* obj);
     void keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField);
