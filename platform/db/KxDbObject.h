@@ -32,6 +32,7 @@ struct KxDbObjectExtra {
     // always written that the file lacked. Each is section << 16 | field index.
     std::vector<uint32_t> fieldsAsRead;
     static constexpr uint32_t kFieldAbsent = 0x80000000u;
+    static constexpr uint32_t kMarkersInR12 = 0x7FFFFFFFu;  // an R12 file wrote its subclass markers
 };
 
 class KxDbDatabase;

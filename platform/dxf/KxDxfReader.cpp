@@ -244,6 +244,16 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         }
         std::string_view word = kxdxfTrim(t.text);
         if (word == "EOF") break;
+        if (!any && word != "SECTION" && !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]))) {
+            // Entities without any section around them (a fragment some programs write or keep).
+            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "entities without a section: read as the ENTITIES section");
+            m_tok.pushBack();
+            m_headlessSection = true;
+            any = true;
+            readSection("ENTITIES", t.pos);
+            m_headlessSection = false;
+            continue;
+        }
         if (word == "ENDSEC" && any) {
             issue(KxDbAuditCode::StrayGroup, t.pos, {}, "an ENDSEC outside a section: skipped");
             continue;
@@ -259,7 +269,7 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         if (n.code != 2) fail(n.pos, "a SECTION without its name (group 2)");
         readSection(std::string(kxdxfTrim(n.text)), t.pos);
     }
-    if (m_headerDecoded < m_info->header.size()) applyHeader();
+    if (!m_headerApplied || m_headerDecoded < m_info->header.size()) applyHeader();  // also without a header
     finish();
     return std::move(m_db);
 }
@@ -309,8 +319,10 @@ bool KxDxfReader::endsSection(const char* section) {
 
 void KxDxfReader::expectSectionEnd(const std::string& section) {
     // m_type holds the record that ended the section's contents.
-    if (m_atEnd && !m_recPending)
+    if (m_atEnd && !m_recPending) {
+        if (m_headlessSection) return;  // a fragment ends with its data
         fail(m_tok.position(), "the file is truncated: section " + section + " has no end");
+    }
     if (endsSection(section.c_str())) {
         m_recPending = false;
         return;
@@ -387,6 +399,7 @@ void KxDxfReader::applyHeader() {
             m_db->setHandseed(KxDbHandle(seed));
     }
     m_headerDecoded = m_info->header.size();
+    m_headerApplied = true;
 }
 
 void KxDxfReader::readClasses() {
@@ -1122,6 +1135,9 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         }
     }
     flushPoints();
+    // An R12 file's object with subclass markers (a type R12 lacks, such as LWPOLYLINE in files that
+    // say R10): they are written again, no reader takes the object without them.
+    if (r12 && anyMarker) obj->extra().fieldsAsRead.push_back(KxDbObjectExtra::kMarkersInR12);
     // Fields the writer would leave out or add: noted, so the object is written as it was read.
     for (size_t sec = 0; sec < sections.size(); ++sec) {
         const auto& fs = sections[sec].fields;

@@ -254,9 +254,13 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
         pointer(330, obj->ownerId());
     }
     if (cls) {
+        bool markers = !m_r12;
+        if (m_r12 && x)
+            markers = std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), KxDbObjectExtra::kMarkersInR12) !=
+                      x->fieldsAsRead.end();
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
-            if (!m_r12 && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s))) rawText(100, ct.markers[s]);
+            if (markers && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s))) rawText(100, ct.markers[s]);
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
                 field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
