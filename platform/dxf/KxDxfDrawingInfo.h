@@ -41,6 +41,8 @@ struct KXHOST_API KxDxfDrawingInfo {
     // R12 files may leave objects without handles; such objects (and the ones made up for the file)
     // are written without one again, so that other readers number them as before.
     std::unordered_set<KxDbStub*> withoutHandle;
+    // Tables made because the file lacked them: saved only once they hold records.
+    std::unordered_set<KxDbStub*> madeTables;
     // Objects read where they cannot belong (a record in another kind of table); not saved.
     std::unordered_set<KxDbStub*> misplaced;
     // R12 files may name the model and paper space blocks "$MODEL_SPACE" and "$PAPER_SPACE": their

@@ -8,6 +8,7 @@
 #include "db/KxDbDictionary.h"
 #include "db/KxDbProxy.h"
 #include "db/KxDbSymbolTable.h"
+#include "db/KxDbSymbolTableRecord.h"
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfNames.h"
 
@@ -1018,9 +1019,12 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (t.code == 100) {
             pastMarker = true;
             std::string_view marker = kxdxfTrim(t.text);
+            const char* aliasOf = kxdxfMarkerAliasOf(marker);
             bool found = false;
             for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
-                if (!m_markerSeen[s] && sections[s].marker && marker == layout.markers[s]) {
+                bool alias = aliasOf && layout.markers[s] == aliasOf;
+                if (!m_markerSeen[s] && sections[s].marker && (marker == layout.markers[s] || alias)) {
+                    if (alias) obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(s << 16 | 0xFFFE));
                     m_markerSeen[s] = 1;
                     customRun = -1;
                     cur = static_cast<int>(s);
@@ -1185,7 +1189,52 @@ KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name)
     return it == map.end() ? KxDbObjectId() : it->second;
 }
 
+// Every drawing has its nine tables, layer "0" and a model space; a file may lack them (R12 files
+// without a TABLES section, entity fragments). They are made, and saved only when they hold records.
+void KxDxfReader::makeMissingTables() {
+    static const char* const kTables[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE"};
+    const bool r12 = m_info->version == KxDbDxfVersion::R12;
+    std::string made;
+    auto note = [&](const std::string& what) { made += (made.empty() ? "" : ", ") + what; };
+    if (m_info->modelSpace.isNull()) {
+        syntheticRecord("*Model_Space");
+        note("the model space");
+    }
+    for (const char* name : kTables) {
+        KxDbNameTable kind = kxdxfNameTableOf(name);
+        if (!m_db->tableId(kind).isNull()) continue;
+        KxDbObject* t = KxDbSymbolTable::createForTableName(kxutUtf8ToWide(name).c_str());
+        if (!t) continue;
+        KxDbObjectId id;
+        if (m_db->addKxDbObject(id, t) != Kxen::eOk) continue;
+        m_db->setTableId(kind, id);
+        m_info->tables.push_back(id);
+        m_info->madeTables.insert(id.stub());
+        if (r12) m_info->withoutHandle.insert(id.stub());
+        // Tables are worth a word only when the whole section is missing: R12 writers leave out
+        // empty tables, and made tables are not saved while empty.
+        if (!m_sectionsRead.count("TABLES")) note(std::string("table ") + name);
+    }
+    if (lookupName(KxDbNameTable::Layer, "0").isNull()) {
+        KxDbObjectId table = m_db->tableId(KxDbNameTable::Layer);
+        auto* layer = new KxDbLayerTableRecord;
+        layer->setName(L"0");
+        KxDbObjectId id;
+        if (table.stub() && table.stub()->object && m_db->addKxDbObject(id, layer) == Kxen::eOk) {
+            layer->setOwnerId(table);
+            table.stub()->object->addOwnedObject(id);
+            registerName(KxDbNameTable::Layer, "0", id);
+            if (r12) m_info->withoutHandle.insert(id.stub());
+            note("layer \"0\"");
+        } else if (id.isNull()) {
+            delete layer;
+        }
+    }
+    if (!made.empty()) issue(KxDbAuditCode::MissingTables, 0, {}, "the drawing lacks " + made + ": made");
+}
+
 void KxDxfReader::finish() {
+    makeMissingTables();
     for (PendingName& p : m_pendingNames) {
         KxDbDxfValue v;
         if (p.pointer) {

@@ -95,6 +95,12 @@ void KxDxfWriter::handle(int c, KxDbHandle h) {
     m_out += '\n';
 }
 
+bool KxDxfWriter::holdsLive(KxDbObjectId container) const {
+    std::vector<KxDbObjectId> owned;
+    if (live(container)) container.stub()->object->getOwnedObjects(owned);
+    return std::any_of(owned.begin(), owned.end(), [&](KxDbObjectId r) { return live(r); });
+}
+
 bool KxDxfWriter::live(KxDbObjectId id) const {
     KxDbStub* s = id.stub();
     return s && s->object && !s->erased && s->database == &m_db;
@@ -260,7 +266,8 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
                       x->fieldsAsRead.end();
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
-            if (markers && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s))) rawText(100, ct.markers[s]);
+            if (markers && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s)))
+                rawText(100, markerAsRead(obj, s, ct.markers[s]));
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
                 field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
@@ -270,6 +277,15 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     }
     keptTags(obj, 0xFFFF, 0xFFFF);
     xdata(obj);
+}
+
+std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section, const std::string& marker) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!x || x->fieldsAsRead.empty()) return marker;
+    uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFE);
+    if (std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) == x->fieldsAsRead.end()) return marker;
+    const char* alias = kxdxfAliasForMarker(marker);
+    return alias ? std::string_view(alias) : std::string_view(marker);
 }
 
 bool KxDxfWriter::markerLeftOut(const KxDbObject* obj, size_t section) const {
@@ -465,17 +481,18 @@ void KxDxfWriter::write() {
 }
 
 KxDbHandle KxDxfWriter::seed() const {
-    if (!m_r12) return m_db.handseed();
-    // Above every handle written; an R12 file's objects without handles get theirs from it when read.
-    uint64_t seed = 1;
+    // The file's seed while it stays above every handle written (objects made for reading and not
+    // saved do not move it); an R12 file's objects without handles get theirs from it when read.
+    uint64_t seed = m_info == &m_fresh ? m_db.handseed().value() : 1;
     if (const KxDxfHeaderVar* v = m_info->headerVar("$HANDSEED"); v && !v->tags.empty()) {
         KxDbHandle h;
         if (KxDbHandle::fromString(kxutUtf8ToWide(v->tags[0].asString()), h)) seed = h.value();
     }
     uint64_t top = 0;
     m_db.forEachId([&](KxDbObjectId id) {
-        if (id.handle().value() > top && live(id) && !m_info->withoutHandle.count(id.stub()))
-            top = id.handle().value();
+        if (id.handle().value() <= top || !live(id) || m_info->withoutHandle.count(id.stub())) return;
+        if (m_info->misplaced.count(id.stub()) || (m_info->madeTables.count(id.stub()) && !holdsLive(id))) return;
+        top = id.handle().value();
     });
     return KxDbHandle(std::max(seed, top + 1));
 }
@@ -636,9 +653,10 @@ void KxDxfWriter::tables() {
     for (KxDbObjectId t : m_info->tables) {
         if (!live(t)) continue;
         const KxDbObject* table = t.stub()->object;
-        object(table);
         std::vector<KxDbObjectId> records;
         table->getOwnedObjects(records);
+        if (m_info->madeTables.count(t.stub()) && !holdsLive(t)) continue;  // made for the file, still empty
+        object(table);
         for (KxDbObjectId r : records)
             if (live(r)) object(r.stub()->object);
         rawText(0, "ENDTAB");
