@@ -954,7 +954,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                                          cur < 0 ? static_cast<uint16_t>(0xFFFF) : lastField, tag});
     };
     const bool table = m_type == "TABLE";
-    bool pastMarker = false;
+    bool pastMarker = false, embedded = false;
     int customRun = -1;  // the custom field of the current section that took the groups just read
     for (size_t k = from; k < to; ++k) {
         if (k == handleAt || k == ownerAt) continue;
@@ -1016,6 +1016,12 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 continue;
             }
         }
+        if (t.code == 101) embedded = true;
+        if (embedded) {
+            // An embedded object (R2018 MTEXT columns and the like): its groups are its own, kept.
+            keep(tagOf(t));
+            continue;
+        }
         if (t.code == 100) {
             pastMarker = true;
             std::string_view marker = kxdxfTrim(t.text);
@@ -1056,6 +1062,10 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         };
         if (!search(cur) && bySearch)
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
+        // Some writers (dxflib) put the common entity groups (layer, colour, linetype) after the
+        // entity's own marker: they are still the entity's.
+        bool late = false;  // taken by an earlier section: reading goes on in the current one
+        if (!field && layout.entitySection >= 0 && cur > layout.entitySection) late = search(layout.entitySection);
         // Inside a custom field's run of groups, a group of a field before it is the custom field's
         // (an XRECORD's 280 among its data is data, not its cloning flag).
         if (field && customRun >= 0 && fieldSec == cur && static_cast<int>(fieldIdx) < customRun) field = nullptr;
@@ -1064,9 +1074,11 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
             // Kept groups go after the furthest field read so far, so they never come before a field
             // the file had before them.
-            if (cur != fieldSec) lastField = 0xFFFF;
-            cur = fieldSec;
-            if (lastField == 0xFFFF || fieldIdx > lastField) lastField = static_cast<uint16_t>(fieldIdx);
+            if (!late) {
+                if (cur != fieldSec) lastField = 0xFFFF;
+                cur = fieldSec;
+                if (lastField == 0xFFFF || fieldIdx > lastField) lastField = static_cast<uint16_t>(fieldIdx);
+            }
             KxDbDxfValue v;
             switch (field->type) {
                 case KxDbDxfType::Int16:
@@ -1171,6 +1183,7 @@ const KxDxfReader::ClassLayout& KxDxfReader::layoutOf(const KxDbDxfClass* cls) {
     ClassLayout& l = m_layouts[cls];
     for (const KxDbDxfSection& sec : cls->sections) {
         l.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
+        if (l.markers.back() == "AcDbEntity") l.entitySection = static_cast<int>(l.markers.size() - 1);
         l.offsets.push_back(l.totalFields);
         l.totalFields += sec.fields.size();
     }

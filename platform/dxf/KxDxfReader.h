@@ -79,6 +79,7 @@ class KxDxfReader {
         std::vector<std::string> markers;
         std::vector<size_t> offsets;
         size_t totalFields = 0;
+        int entitySection = -1;  // the section of AcDbEntity, if any
     };
     const ClassLayout& layoutOf(const KxDbDxfClass* cls);
     std::unordered_map<const KxDbDxfClass*, ClassLayout> m_layouts;

@@ -260,10 +260,7 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
         pointer(330, obj->ownerId());
     }
     if (cls) {
-        bool markers = !m_r12;
-        if (m_r12 && x)
-            markers = std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), KxDbObjectExtra::kMarkersInR12) !=
-                      x->fieldsAsRead.end();
+        bool markers = !m_r12 || markersInR12(obj);
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
             if (markers && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s)))
@@ -288,6 +285,12 @@ std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section
     return alias ? std::string_view(alias) : std::string_view(marker);
 }
 
+bool KxDxfWriter::markersInR12(const KxDbObject* obj) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    return x && std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), KxDbObjectExtra::kMarkersInR12) !=
+                    x->fieldsAsRead.end();
+}
+
 bool KxDxfWriter::markerLeftOut(const KxDbObject* obj, size_t section) const {
     const KxDbObjectExtra* x = obj->extraIfAny();
     if (!x) return false;
@@ -305,7 +308,8 @@ bool KxDxfWriter::keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint
 
 void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
                         uint16_t index) {
-    if (m_r12 && (f.flags & kDxfR2000Plus)) return;
+    // Groups of later versions stay out of R12, but for objects an R12 file wrote in the later form.
+    if (m_r12 && (f.flags & kDxfR2000Plus) && !markersInR12(obj)) return;
     if (!m_r12 && (f.flags & kDxfR12Only)) return;
     if (f.type == KxDbDxfType::Custom) {
         if (!f.custom.out) return;
@@ -364,7 +368,8 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
             if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) pointer(f.code, v.id);
             break;
         case KxDbDxfType::NameRef:
-            if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) nameOf(f.code, v.id);
+            // A name the file had for a record it lacks stands in the field's place.
+            if (!keptInPlace(obj, f, section, index) && (live(v.id) || always)) nameOf(f.code, v.id);
             break;
         case KxDbDxfType::Custom:
             break;
@@ -497,6 +502,19 @@ KxDbHandle KxDxfWriter::seed() const {
     return KxDbHandle(std::max(seed, top + 1));
 }
 
+// A header variable's pointer to an object the file did not have is written as it was read; one
+// to an object erased since is written as none.
+void KxDxfWriter::headerTag(const KxDbDxfTag& t) {
+    if (t.isId() && kxdbDxfCodeIsPointer(t.code)) {
+        KxDbStub* s = t.asId().stub();
+        if (s && !s->object && !s->erased && s->database == &m_db) {
+            handle(t.code, s->handle);
+            return;
+        }
+    }
+    tag(t);
+}
+
 void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
     KxDbObjectId id = (m_db.*(v.get))();
     std::string name;  // the name the variable gives the object, for names and dictionary entries
@@ -517,7 +535,7 @@ void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
         if (same && it->second.named == id && live(id) && asRead[0].isString())
             same = kxdxfNameKey(asRead[0].asString()) == kxdxfNameKey(name);
         if (same) {
-            for (const KxDbDxfTag& t : asRead) tag(t);
+            for (const KxDbDxfTag& t : asRead) headerTag(t);
             return;
         }
     }
@@ -561,11 +579,11 @@ void KxDxfWriter::header() {
         const KxDbDxfTags* tags = m_db.headerVar(name.c_str());
         if (!tags) return;  // removed since reading
         rawText(9, utf8);
-        if (utf8 == "$HANDLING" && m_r12) {
+        if (utf8 == "$HANDLING" && m_r12 && (tags->empty() || !tags->front().isInt() || tags->front().asInt() == 0)) {
             integer(70, 1);  // every object is written with its handle
             return;
         }
-        for (const KxDbDxfTag& t : *tags) tag(t);
+        for (const KxDbDxfTag& t : *tags) headerTag(t);
     };
     writeVar(L"$ACADVER");
     for (const KxDxfHeaderVar& v : m_info->header) writeVar(kxutUtf8ToWide(v.name));

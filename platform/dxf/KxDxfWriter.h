@@ -50,6 +50,8 @@ class KxDxfWriter {
                uint16_t index);
     std::string spaceBlockName(const KxDbObject* obj, const std::string& name) const;
     std::string_view markerAsRead(const KxDbObject* obj, size_t section, const std::string& marker) const;
+    bool markersInR12(const KxDbObject* obj) const;
+    void headerTag(const KxDbDxfTag& t);
     bool markerLeftOut(const KxDbObject* obj, size_t section) const;
     bool keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section, uint16_t index) const;
     void xdata(const KxDbObject* obj);
