@@ -46,10 +46,12 @@ std::vector<KeepCase> keepCases() {
         {"header variables naming what the file lacks or spells otherwise",
          drawing("") .replace(0, header("AC1032").size(),
                              headerWith("AC1032", {{9, "$CELTYPE"}, {6, "BYLAYER"}, {9, "$DIMBLK"}, {1, "ArchTick"},
-                                                   {9, "$DIMBLK1"}, {1, ""}})),
+                                                   {9, "$DIMBLK1"}, {1, ""}, {9, "$CMATERIAL"}, {347, "96"}})),
          {written({{9, "$CELTYPE"}, {6, "BYLAYER"}}), written({{9, "$DIMBLK"}, {1, "ArchTick"}}),
+          written({{9, "$CMATERIAL"}, {347, "96"}}),
           written({{9, "$DIMBLK1"}, {1, ""}})},
-         {"*Model_Space\n  9\n$DIMBLK2", "$CMATERIAL"}});
+         {"*Model_Space\n  9\n$DIMBLK2"}});
+    cases.push_back({"no variable the file lacks", drawing(""), {}, {"$CMATERIAL", "$CELTYPE"}});
     cases.push_back({"default values the file wrote",
                      drawing(groups({{0, "LINE"},
                                      {5, "30"},

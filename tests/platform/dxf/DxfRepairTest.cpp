@@ -163,6 +163,38 @@ std::vector<RepairCase> repairCases() {
                                  EXPECT_EQ(occurrences(saved, h), 1u) << "each BLOCK and ENDBLK keeps its handle";
                          }});
     }
+    {
+        // dxflib writes the common entity groups after the entity's own marker.
+        std::string data = drawing(groups({{0, "LINE"}, {5, "30"}, {330, "1F"}, {100, "AcDbEntity"},
+                                           {100, "AcDbLine"}, {8, "WALLS"}, {62, "3"}, {10, "1.0"},
+                                           {20, "2.0"}, {30, "0.0"}, {11, "3.0"}, {21, "4.0"}, {31, "0.0"}}));
+        cases.push_back({"common groups after the entity's marker", data, KxDbAuditCode{},
+                         [=](const KxDbDatabase& db, const std::string& saved) {
+                             lineAt(0x30, 1, 2, 3, 4)(db, saved);
+                             const KxDbLine* l = lineOf(db, 0x30);
+                             ASSERT_NE(l, nullptr);
+                             EXPECT_EQ(l->layerId().handle().value(), 0x11u);
+                             EXPECT_EQ(l->colorIndex(), 3);
+                             EXPECT_NE(saved.find("AcDbEntity\n  8\nWALLS\n 62\n3\n100\nAcDbLine\n"), std::string::npos);
+                         }});
+    }
+    {
+        // Entities alone, as R12 writers may leave a drawing: tables, layer 0 and the model space made.
+        std::string data = groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"},
+                                   {11, "3.0"}, {21, "4.0"}, {0, "LINE"}, {8, "PLAN"}, {10, "0.0"}, {20, "0.0"},
+                                   {11, "1.0"}, {21, "1.0"}, {0, "ENDSEC"}, {0, "EOF"}});
+        cases.push_back({"no tables", data, KxDbAuditCode::MissingTables, [](const KxDbDatabase& db, const std::string& saved) {
+                             for (KxDbNameTable t : {KxDbNameTable::Layer, KxDbNameTable::Linetype, KxDbNameTable::TextStyle,
+                                                     KxDbNameTable::DimStyle, KxDbNameTable::RegApp, KxDbNameTable::View,
+                                                     KxDbNameTable::Ucs, KxDbNameTable::Viewport, KxDbNameTable::Block})
+                                 EXPECT_FALSE(db.tableId(t).isNull()) << static_cast<int>(t);
+                             EXPECT_FALSE(db.getRecordId(KxDbNameTable::Layer, L"0").isNull());
+                             EXPECT_FALSE(db.modelSpaceId().isNull());
+                             EXPECT_EQ(occurrences(saved, "\nPLAN\n"), 1u) << "a layer the file names but lacks is named once";
+                             EXPECT_EQ(occurrences(saved, "\nLINE\n"), 2u);
+                             EXPECT_EQ(occurrences(saved, "\nDIMSTYLE\n"), 0u) << "empty tables made are not saved";
+                         }});
+    }
     return cases;
 }
 }  // namespace
@@ -179,7 +211,8 @@ TEST(DxfRepair, EachRepairIsOneIssueAndKeepsWhatTheFileHeld) {
         } else {
             EXPECT_GE(auditor->count(c.code), 1u);
             const KxDbAuditIssue& first = auditor->issues().front();
-            EXPECT_GT(first.line, 0u) << "an issue says where";
+            if (c.code != KxDbAuditCode::MissingTables)  // the whole drawing's: no place
+                EXPECT_GT(first.line, 0u) << "an issue says where";
             EXPECT_FALSE(r.warnings.empty());
         }
         std::string saved = writeOut(*r.database);
