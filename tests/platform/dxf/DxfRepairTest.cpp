@@ -211,8 +211,9 @@ TEST(DxfRepair, EachRepairIsOneIssueAndKeepsWhatTheFileHeld) {
         } else {
             EXPECT_GE(auditor->count(c.code), 1u);
             const KxDbAuditIssue& first = auditor->issues().front();
-            if (c.code != KxDbAuditCode::MissingTables)  // the whole drawing's: no place
+            if (c.code != KxDbAuditCode::MissingTables) {  // the whole drawing's: no place
                 EXPECT_GT(first.line, 0u) << "an issue says where";
+            }
             EXPECT_FALSE(r.warnings.empty());
         }
         std::string saved = writeOut(*r.database);
