@@ -59,7 +59,8 @@ const char* kxdbAuditCodeName(KxDbAuditCode code) {
     return k < std::size(kCodeNames) ? kCodeNames[k] : "Unknown";
 }
 
-void KxDbAuditor::report(KxDbAuditCode code, KxDbHandle handle, uint64_t line, std::string message, bool fixed) {
+void KxDbAuditor::report(KxDbAuditCode code, KxDbHandle handle, uint64_t line, std::string message,
+                         bool fixed) {
     size_t k = static_cast<size_t>(code);
     if (m_counts.size() <= k) m_counts.resize(k + 1, 0);
     ++m_total;
@@ -87,7 +88,8 @@ void KxDbAuditor::forEachLine(const std::function<void(const std::string&)>& out
     for (const KxDbAuditIssue& i : m_issues) {
         std::string text = kxdbAuditCodeName(i.code);
         if (i.line) text += std::string(" at ") + where + " " + std::to_string(i.line);
-        if (!i.handle.isNull()) text += (i.line ? ", handle " : " at handle ") + kxutWideToUtf8(i.handle.toString());
+        if (!i.handle.isNull())
+            text += (i.line ? ", handle " : " at handle ") + kxutWideToUtf8(i.handle.toString());
         text += ": " + i.message;
         if (!i.fixed) text += " (not fixed)";
         out(text);

@@ -1,6 +1,6 @@
-#include "db/KxDbDxfFields.h"
-
 #include <cmath>
+
+#include "db/KxDbDxfFields.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

@@ -33,7 +33,8 @@ void KxDxfReader::fail(uint64_t pos, const std::string& what) {
     throw KxDxfError{pos, what};
 }
 
-void KxDxfReader::issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message, bool fixed) {
+void KxDxfReader::issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message,
+                        bool fixed) {
     if (m_audit) m_audit->report(code, handle, line, std::move(message), fixed);
 }
 
@@ -185,7 +186,8 @@ KxDbDxfTag KxDxfReader::tagOf(const KxDxfToken& t) {
 namespace {
 // "AC1032" and the like at the very start: a DWG drawing.
 bool looksLikeDwg(std::string_view data) {
-    return data.size() >= 6 && data.substr(0, 4) == "AC10" && std::isdigit(static_cast<unsigned char>(data[4])) &&
+    return data.size() >= 6 && data.substr(0, 4) == "AC10" &&
+           std::isdigit(static_cast<unsigned char>(data[4])) &&
            std::isdigit(static_cast<unsigned char>(data[5]));
 }
 }  // namespace
@@ -228,7 +230,8 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         }
         if (t.code == 9) {
             // Header variables outside a section: some writers leave out the HEADER section's start.
-            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "header variables outside a section: read as the header's");
+            issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                  "header variables outside a section: read as the header's");
             m_tok.pushBack();
             readHeaderVars(false);
             applyHeader();
@@ -247,7 +250,8 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         if (word == "EOF") break;
         if (!any && word != "SECTION" && !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]))) {
             // Entities without any section around them (a fragment some programs write or keep).
-            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "entities without a section: read as the ENTITIES section");
+            issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                  "entities without a section: read as the ENTITIES section");
             m_tok.pushBack();
             m_headlessSection = true;
             any = true;
@@ -393,7 +397,8 @@ void KxDxfReader::applyHeader() {
             tag.value = std::string(m_codec.decode(s, m_scratch));
             if (m_codec.takeInvalid())
                 issue(KxDbAuditCode::InvalidText, 0, {},
-                      "the header variable " + v.name + " is no UTF-8: its stray bytes read as Windows-1252 characters");
+                      "the header variable " + v.name +
+                          " is no UTF-8: its stray bytes read as Windows-1252 characters");
         }
         uint64_t seed = 0;
         if (v.name == "$HANDSEED" && !v.tags.empty() && kxdxfTryParseHandle(v.tags[0].asString(), seed))
@@ -458,7 +463,8 @@ void KxDxfReader::readTables() {
             m_tableName.assign(firstText(m_rec, 2));
         } else if (kxdxfNameTableOf(m_type) != KxDbNameTable::None) {
             // Records without their TABLE (a broken file): a table of their kind holds them.
-            issue(KxDbAuditCode::StrayGroup, m_recPos, {}, m_type + " records outside a table: read as that table's");
+            issue(KxDbAuditCode::StrayGroup, m_recPos, {},
+                  m_type + " records outside a table: read as that table's");
             m_tableName = m_type;
             headless = true;
         } else {
@@ -498,7 +504,8 @@ void KxDxfReader::readTables() {
             if (joined && nameTable != KxDbNameTable::None &&
                 !lookupName(nameTable, recordNameOf(m_rec)).isNull()) {
                 issue(KxDbAuditCode::RepeatedTable, m_recPos, {},
-                      m_type + " \"" + std::string(firstText(m_rec, 2).substr(0, 40)) + "\" comes twice: the first kept");
+                      m_type + " \"" + std::string(firstText(m_rec, 2).substr(0, 40)) +
+                          "\" comes twice: the first kept");
                 continue;
             }
             KxDbObjectId rec = build(Place::TableRecord, table);
@@ -590,8 +597,10 @@ void KxDxfReader::readBlocks() {
         if (record.isNull()) {
             std::string key = kxdxfNameKey(name);
             if (key == "$MODEL_SPACE" || key == "$PAPER_SPACE") {
-                record = lookupName(KxDbNameTable::Block, key == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space");
-                if (!record.isNull() && m_info->syntheticBlockRecords && !m_info->blockEnds.count(record.stub()))
+                record =
+                    lookupName(KxDbNameTable::Block, key == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space");
+                if (!record.isNull() && m_info->syntheticBlockRecords &&
+                    !m_info->blockEnds.count(record.stub()))
                     m_info->spaceNamesAsRead[record.stub()] = name;
                 else
                     record = KxDbObjectId();
@@ -834,7 +843,8 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
     made.release();  // the database's now
     if (obj->xData()) m_withXdata.push_back(obj);
-    if (obj->isKindOf(KxDbProxyEntity::desc()) || obj->isKindOf(KxDbProxyObject::desc())) m_proxies.push_back(obj);
+    if (obj->isKindOf(KxDbProxyEntity::desc()) || obj->isKindOf(KxDbProxyObject::desc()))
+        m_proxies.push_back(obj);
     m_placed.emplace_back(id.stub(), m_recPos);
 
     // Ownership: the file's owner pointer where it names a fitting container, else the position.
@@ -850,7 +860,8 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         linkTo = paper && !m_info->paperSpace.isNull() ? m_info->paperSpace : m_info->modelSpace;
     }
     KxDbObjectId ownerId = !owner.isNull() ? owner : linkTo;
-    if (place == Place::TableRecord && !linkTo.isNull()) ownerId = linkTo;  // its table, whatever the file says
+    if (place == Place::TableRecord && !linkTo.isNull())
+        ownerId = linkTo;  // its table, whatever the file says
     obj->setOwnerId(ownerId);
     if (!linkTo.isNull() && place != Place::Object && place != Place::Table) {
         KxDbObject* c = linkTo.stub()->object;
@@ -994,7 +1005,10 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             if (!v.empty() && v[0] == '{' && pastMarker) {
                 // An application's group inside a subclass stays there: inside a custom field's run of
                 // groups (an XRECORD's data) it is part of them, else ({BLKREFS of a block record) kept.
-                const KxDbDxfField* run = customRun >= 0 ? &sections[static_cast<size_t>(cur)].fields[static_cast<size_t>(customRun)] : nullptr;
+                const KxDbDxfField* run =
+                    customRun >= 0
+                        ? &sections[static_cast<size_t>(cur)].fields[static_cast<size_t>(customRun)]
+                        : nullptr;
                 auto put = [&](const KxDbDxfTag& g) {
                     if (!(run && run->custom.in(obj, g))) keep(g);
                 };
@@ -1065,10 +1079,12 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         // Some writers (dxflib) put the common entity groups (layer, colour, linetype) after the
         // entity's own marker: they are still the entity's.
         bool late = false;  // taken by an earlier section: reading goes on in the current one
-        if (!field && layout.entitySection >= 0 && cur > layout.entitySection) late = search(layout.entitySection);
+        if (!field && layout.entitySection >= 0 && cur > layout.entitySection)
+            late = search(layout.entitySection);
         // Inside a custom field's run of groups, a group of a field before it is the custom field's
         // (an XRECORD's 280 among its data is data, not its cloning flag).
-        if (field && customRun >= 0 && fieldSec == cur && static_cast<int>(fieldIdx) < customRun) field = nullptr;
+        if (field && customRun >= 0 && fieldSec == cur && static_cast<int>(fieldIdx) < customRun)
+            field = nullptr;
         if (field) {
             customRun = -1;
             matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
@@ -1110,9 +1126,9 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     uint64_t h = 0;
                     if (!t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty()) {
                         // A name where the handle belongs: looked up once every table is read.
-                        m_pendingNames.push_back({obj, field, std::string(textOf(t)),
-                                                  static_cast<uint16_t>(fieldSec), static_cast<uint16_t>(fieldIdx),
-                                                  true, pointerNameHint(t.code), t.pos});
+                        m_pendingNames.push_back(
+                            {obj, field, std::string(textOf(t)), static_cast<uint16_t>(fieldSec),
+                             static_cast<uint16_t>(fieldIdx), true, pointerNameHint(t.code), t.pos});
                         continue;
                     }
                     v.id = idOf(t);
@@ -1160,7 +1176,8 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         // The marker of a section without fields that the file left out (R13 proxies have only
         // AcDbZombieObject) is left out again; markers of sections with fields are written.
         if (anyMarker && fs.empty() && sections[sec].marker && !m_markerSeen[sec])
-            obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(sec << 16 | 0xFFFF) | KxDbObjectExtra::kFieldAbsent);
+            obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(sec << 16 | 0xFFFF) |
+                                                KxDbObjectExtra::kFieldAbsent);
         for (size_t f = 0; f < fs.size(); ++f) {
             const KxDbDxfField& field = fs[f];
             if (field.type == KxDbDxfType::Custom) continue;
@@ -1205,7 +1222,8 @@ KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name)
 // Every drawing has its nine tables, layer "0" and a model space; a file may lack them (R12 files
 // without a TABLES section, entity fragments). They are made, and saved only when they hold records.
 void KxDxfReader::makeMissingTables() {
-    static const char* const kTables[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE"};
+    static const char* const kTables[] = {"VPORT", "LTYPE", "LAYER", "STYLE",
+                                          "VIEW",  "UCS",   "APPID", "DIMSTYLE"};
     const bool r12 = m_info->version == KxDbDxfVersion::R12;
     std::string made;
     auto note = [&](const std::string& what) { made += (made.empty() ? "" : ", ") + what; };

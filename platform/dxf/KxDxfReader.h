@@ -123,8 +123,8 @@ class KxDxfReader {
     size_t m_headerDecoded = 0;  // header variables whose text is decoded
     bool m_headerApplied = false;
     bool m_headlessSection = false;  // entities read without their section
-    bool m_sawEof = false;       // a section ended by EOF
-    std::string m_nextSection;   // a section that began inside the one before, without its ENDSEC
+    bool m_sawEof = false;           // a section ended by EOF
+    std::string m_nextSection;       // a section that began inside the one before, without its ENDSEC
     uint64_t m_nextSectionPos = 0;
     std::unordered_set<std::string> m_sectionsRead;
     bool m_inRepeatedSection = false;

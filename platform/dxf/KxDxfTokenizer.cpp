@@ -41,7 +41,8 @@ double kxdxfParseDouble(std::string_view text, uint64_t pos, bool* decimalComma)
     double v = 0;
     if (kxdxfTryParseDouble(text, v)) return v;
     // Some writers follow the locale: "0,5". One comma and no point is a decimal comma.
-    if (decimalComma && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string_view::npos) {
+    if (decimalComma && std::count(text.begin(), text.end(), ',') == 1 &&
+        text.find('.') == std::string_view::npos) {
         std::string point(text);
         point[point.find(',')] = '.';
         if (kxdxfTryParseDouble(point, v)) {
@@ -82,7 +83,8 @@ uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos) {
     uint64_t v = 0;
     if (kxdxfTryParseHandle(text, v)) return v;
     std::string_view t = kxdxfTrim(text);
-    bool hex = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    bool hex = !t.empty() && std::all_of(t.begin(), t.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (hex) fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is longer than 64 bits");
     fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is not hexadecimal");
 }

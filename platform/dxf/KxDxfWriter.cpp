@@ -276,11 +276,13 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     xdata(obj);
 }
 
-std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section, const std::string& marker) const {
+std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section,
+                                           const std::string& marker) const {
     const KxDbObjectExtra* x = obj->extraIfAny();
     if (!x || x->fieldsAsRead.empty()) return marker;
     uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFE);
-    if (std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) == x->fieldsAsRead.end()) return marker;
+    if (std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) == x->fieldsAsRead.end())
+        return marker;
     const char* alias = kxdxfAliasForMarker(marker);
     return alias ? std::string_view(alias) : std::string_view(marker);
 }
@@ -299,7 +301,8 @@ bool KxDxfWriter::markerLeftOut(const KxDbObject* obj, size_t section) const {
 }
 
 // A name the file had for a record it lacks is kept right after its field: the field is not written.
-bool KxDxfWriter::keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section, uint16_t index) const {
+bool KxDxfWriter::keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section,
+                              uint16_t index) const {
     const KxDbObjectExtra* x = obj->extraIfAny();
     return x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
                return k.section == section && k.afterField == index && k.tag.code == f.code;
@@ -347,7 +350,8 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
         case KxDbDxfType::String:
             if (always || v.s != f.dflt.s) {
                 std::string s = kxutWideToUtf8(v.s);
-                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty()) s = spaceBlockName(obj, s);
+                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty())
+                    s = spaceBlockName(obj, s);
                 text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
             }
             break;
@@ -496,7 +500,8 @@ KxDbHandle KxDxfWriter::seed() const {
     uint64_t top = 0;
     m_db.forEachId([&](KxDbObjectId id) {
         if (id.handle().value() <= top || !live(id) || m_info->withoutHandle.count(id.stub())) return;
-        if (m_info->misplaced.count(id.stub()) || (m_info->madeTables.count(id.stub()) && !holdsLive(id))) return;
+        if (m_info->misplaced.count(id.stub()) || (m_info->madeTables.count(id.stub()) && !holdsLive(id)))
+            return;
         top = id.handle().value();
     });
     return KxDbHandle(std::max(seed, top + 1));
@@ -528,7 +533,8 @@ void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
         name = key.toUtf8();
     }
     // Unchanged since reading: as the file had it.
-    if (auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(v.name)); it != m_info->headerObjectsAsRead.end()) {
+    if (auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(v.name));
+        it != m_info->headerObjectsAsRead.end()) {
         const KxDbDxfTags& asRead = it->second.tags;
         bool same = it->second.current == id && !asRead.empty() && (id.isNull() || live(id));
         // A record renamed since: its new name.
@@ -579,7 +585,8 @@ void KxDxfWriter::header() {
         const KxDbDxfTags* tags = m_db.headerVar(name.c_str());
         if (!tags) return;  // removed since reading
         rawText(9, utf8);
-        if (utf8 == "$HANDLING" && m_r12 && (tags->empty() || !tags->front().isInt() || tags->front().asInt() == 0)) {
+        if (utf8 == "$HANDLING" && m_r12 &&
+            (tags->empty() || !tags->front().isInt() || tags->front().asInt() == 0)) {
             integer(70, 1);  // every object is written with its handle
             return;
         }
@@ -592,7 +599,8 @@ void KxDxfWriter::header() {
         KxDbObjectId id = (m_db.*(objectVars[k].get))();
         if (objectDone[k] || id.isNull()) continue;
         auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(objectVars[k].name));
-        if (it != m_info->headerObjectsAsRead.end() && it->second.tags.empty() && it->second.current == id) continue;
+        if (it != m_info->headerObjectsAsRead.end() && it->second.tags.empty() && it->second.current == id)
+            continue;
         writeVar(objectVars[k].name);
     }
     writeVar(L"$HANDSEED");

@@ -19,7 +19,8 @@ void auditCommand() {
         if (i.fixed) ++fixed;
     // Issues beyond those kept in detail are all of kinds that reading fixes.
     fixed += auditor->total() - auditor->issues().size();
-    auditor->forEachLine([](const std::string& line) { kxutPrintf(L"%ls\n", KxString::fromUtf8(line).c_str()); });
+    auditor->forEachLine(
+        [](const std::string& line) { kxutPrintf(L"%ls\n", KxString::fromUtf8(line).c_str()); });
     kxutPrintf(L"Audit: %zu errors found, %zu fixed.\n", auditor->total(), fixed);
 }
 

@@ -29,7 +29,8 @@ void saveAsCommand() {
     std::wstring_view n(name.c_str());
     bool dxf = n.size() > 4 && kxutEqualNoCase(n.substr(n.size() - 4), L".dxf");
     if (!dxf) {
-        kxedPrintError(L"error: " + name + L": only DXF drawings can be saved; give a name that ends in .dxf");
+        kxedPrintError(L"error: " + name +
+                       L": only DXF drawings can be saved; give a name that ends in .dxf");
         kxcadSession().exitStatus = 1;
         return;
     }

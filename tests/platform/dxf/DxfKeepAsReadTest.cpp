@@ -42,15 +42,19 @@ struct KeepCase {
 
 std::vector<KeepCase> keepCases() {
     std::vector<KeepCase> cases;
-    cases.push_back(
-        {"header variables naming what the file lacks or spells otherwise",
-         drawing("") .replace(0, header("AC1032").size(),
-                             headerWith("AC1032", {{9, "$CELTYPE"}, {6, "BYLAYER"}, {9, "$DIMBLK"}, {1, "ArchTick"},
-                                                   {9, "$DIMBLK1"}, {1, ""}, {9, "$CMATERIAL"}, {347, "96"}})),
-         {written({{9, "$CELTYPE"}, {6, "BYLAYER"}}), written({{9, "$DIMBLK"}, {1, "ArchTick"}}),
-          written({{9, "$CMATERIAL"}, {347, "96"}}),
-          written({{9, "$DIMBLK1"}, {1, ""}})},
-         {"*Model_Space\n  9\n$DIMBLK2"}});
+    cases.push_back({"header variables naming what the file lacks or spells otherwise",
+                     drawing("").replace(0, header("AC1032").size(),
+                                         headerWith("AC1032", {{9, "$CELTYPE"},
+                                                               {6, "BYLAYER"},
+                                                               {9, "$DIMBLK"},
+                                                               {1, "ArchTick"},
+                                                               {9, "$DIMBLK1"},
+                                                               {1, ""},
+                                                               {9, "$CMATERIAL"},
+                                                               {347, "96"}})),
+                     {written({{9, "$CELTYPE"}, {6, "BYLAYER"}}), written({{9, "$DIMBLK"}, {1, "ArchTick"}}),
+                      written({{9, "$CMATERIAL"}, {347, "96"}}), written({{9, "$DIMBLK1"}, {1, ""}})},
+                     {"*Model_Space\n  9\n$DIMBLK2"}});
     cases.push_back({"no variable the file lacks", drawing(""), {}, {"$CMATERIAL", "$CELTYPE"}});
     cases.push_back({"default values the file wrote",
                      drawing(groups({{0, "LINE"},
@@ -114,38 +118,60 @@ std::vector<KeepCase> keepCases() {
                      {written({{1, "Hello"}, {73, "1"}, {101, "Embedded Object"}, {70, "1"}})},
                      {}});
     cases.push_back({"XRECORD data of an R14 file, with 280 and an application group among it",
-                     drawing("", groups({{0, "XRECORD"},
-                                         {5, "40"},
-                                         {330, "C"},
-                                         {100, "AcDbXrecord"},
-                                         {340, "0"},
-                                         {280, "7"},
-                                         {102, "{ATTRRECORD"},
-                                         {1, "value"},
-                                         {102, "}"},
-                                         {90, "3"}}),
+                     drawing("",
+                             groups({{0, "XRECORD"},
+                                     {5, "40"},
+                                     {330, "C"},
+                                     {100, "AcDbXrecord"},
+                                     {340, "0"},
+                                     {280, "7"},
+                                     {102, "{ATTRRECORD"},
+                                     {1, "value"},
+                                     {102, "}"},
+                                     {90, "3"}}),
                              "AC1014"),
-                     {written({{100, "AcDbXrecord"}, {340, "0"}, {280, "7"}, {102, "{ATTRRECORD"}, {1, "value"},
-                               {102, "}"}, {90, "3"}})},
+                     {written({{100, "AcDbXrecord"},
+                               {340, "0"},
+                               {280, "7"},
+                               {102, "{ATTRRECORD"},
+                               {1, "value"},
+                               {102, "}"},
+                               {90, "3"}})},
                      {}});
     cases.push_back({"an R13 proxy object",
-                     drawing("", groups({{0, "ACAD_PROXY_OBJECT"},
-                                         {5, "40"},
-                                         {330, "C"},
-                                         {100, "AcDbZombieObject"},
-                                         {90, "499"},
-                                         {91, "500"}}),
+                     drawing("",
+                             groups({{0, "ACAD_PROXY_OBJECT"},
+                                     {5, "40"},
+                                     {330, "C"},
+                                     {100, "AcDbZombieObject"},
+                                     {90, "499"},
+                                     {91, "500"}}),
                              "AC1012"),
                      {written({{330, "C"}, {100, "AcDbZombieObject"}, {90, "499"}})},
                      {"AcDbProxyObject"}});
     {
         // An R10 file with an entity R12 lacks: its subclass markers stay, no reader takes it without.
-        std::string data = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1006"}, {0, "ENDSEC"},
-                                   {0, "SECTION"}, {2, "ENTITIES"},  {0, "LWPOLYLINE"}, {100, "AcDbEntity"},
-                                   {8, "0"},       {100, "AcDbPolyline"}, {90, "2"},   {70, "0"},
-                                   {10, "0.0"},    {20, "0.0"},      {10, "1.0"},     {20, "1.0"},
-                                   {0, "ENDSEC"},  {0, "EOF"}});
-        cases.push_back({"LWPOLYLINE in an R10 file", data,
+        std::string data = groups({{0, "SECTION"},
+                                   {2, "HEADER"},
+                                   {9, "$ACADVER"},
+                                   {1, "AC1006"},
+                                   {0, "ENDSEC"},
+                                   {0, "SECTION"},
+                                   {2, "ENTITIES"},
+                                   {0, "LWPOLYLINE"},
+                                   {100, "AcDbEntity"},
+                                   {8, "0"},
+                                   {100, "AcDbPolyline"},
+                                   {90, "2"},
+                                   {70, "0"},
+                                   {10, "0.0"},
+                                   {20, "0.0"},
+                                   {10, "1.0"},
+                                   {20, "1.0"},
+                                   {0, "ENDSEC"},
+                                   {0, "EOF"}});
+        cases.push_back({"LWPOLYLINE in an R10 file",
+                         data,
                          {written({{0, "LWPOLYLINE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}})},
                          {}});
     }
@@ -158,7 +184,8 @@ TEST(DxfKeepAsRead, SavingWritesBackWhatWasRead) {
         SCOPED_TRACE(c.name);
         std::string out = roundTrip(c.data);
         for (const std::string& k : c.kept) EXPECT_NE(out.find(k), std::string::npos) << "kept:\n" << k;
-        for (const std::string& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << "not added:\n" << a;
+        for (const std::string& a : c.absent)
+            EXPECT_EQ(out.find(a), std::string::npos) << "not added:\n" << a;
         EXPECT_EQ(roundTrip(out), out) << "a second save changes nothing";
     }
 }

@@ -38,8 +38,8 @@ size_t occurrences(const std::string& text, const std::string& what) {
 
 // An entity line with the given groups after its handle, in model space.
 std::string lineWith(const std::string& handle, const std::vector<std::pair<int, std::string>>& geometry) {
-    std::vector<std::pair<int, std::string>> tags = {
-        {0, "LINE"}, {5, handle}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"}};
+    std::vector<std::pair<int, std::string>> tags = {{0, "LINE"},         {5, handle}, {330, "1F"},
+                                                     {100, "AcDbEntity"}, {8, "0"},    {100, "AcDbLine"}};
     tags.insert(tags.end(), geometry.begin(), geometry.end());
     return groups(tags);
 }
@@ -70,9 +70,8 @@ std::vector<RepairCase> repairCases() {
             EXPECT_EQ(l->endPoint().y, y1);
         };
     };
-    cases.push_back({"integer written as a real",
-                     drawing(replaced(line("30"), "8\n0\n", "8\n0\n62\n1.0\n")), KxDbAuditCode::RealForInteger,
-                     [](const KxDbDatabase& db, const std::string& saved) {
+    cases.push_back({"integer written as a real", drawing(replaced(line("30"), "8\n0\n", "8\n0\n62\n1.0\n")),
+                     KxDbAuditCode::RealForInteger, [](const KxDbDatabase& db, const std::string& saved) {
                          const KxDbLine* l = lineOf(db, 0x30);
                          ASSERT_NE(l, nullptr);
                          EXPECT_EQ(l->colorIndex(), 1);
@@ -106,20 +105,22 @@ std::vector<RepairCase> repairCases() {
                      KxDbAuditCode::DecimalComma, lineAt(0x30, 1.5, 2, 3, -4.25)});
     {
         // Comments anywhere: before the first section, inside the header, inside an entity.
-        std::string data = "999\nmade by hand\n" + replaced(drawing(line("30")), "$DWGCODEPAGE\n", "$DWGCODEPAGE\n999\nhi\n");
+        std::string data = "999\nmade by hand\n" +
+                           replaced(drawing(line("30")), "$DWGCODEPAGE\n", "$DWGCODEPAGE\n999\nhi\n");
         data = replaced(data, "2\nHEADER\n", "2\nHEADER\n999\nfirst of the header\n");
         data = replaced(data, "100\nAcDbLine\n", "100\nAcDbLine\n999\ncomment\n");
-        cases.push_back({"comments", data, KxDbAuditCode{}, [=](const KxDbDatabase& db, const std::string& saved) {
-                             lineAt(0x30, 0, 0, 1, 1)(db, saved);
-                             EXPECT_EQ(saved.find("\n999\n"), std::string::npos) << "a comment is no value";
-                         }});
+        cases.push_back(
+            {"comments", data, KxDbAuditCode{}, [=](const KxDbDatabase& db, const std::string& saved) {
+                 lineAt(0x30, 0, 0, 1, 1)(db, saved);
+                 EXPECT_EQ(saved.find("\n999\n"), std::string::npos) << "a comment is no value";
+             }});
     }
     {
         // The header's variables without their SECTION (and the ENDSEC that closed it).
         std::string head = header("AC1015");
         std::string vars = head.substr(head.find("9\n$ACADVER"));
-        cases.push_back({"header variables before the first section", vars + tables() + blocks() +
-                                                                          entities(line("30")) + objects("") + eof(),
+        cases.push_back({"header variables before the first section",
+                         vars + tables() + blocks() + entities(line("30")) + objects("") + eof(),
                          KxDbAuditCode::StrayGroup, [](const KxDbDatabase& db, const std::string& saved) {
                              EXPECT_EQ(db.dxfVersion(), KxDbDxfVersion::R2000);
                              EXPECT_NE(saved.find("$ACADVER\n  1\nAC1015\n"), std::string::npos);
@@ -131,15 +132,17 @@ std::vector<RepairCase> repairCases() {
         std::string noEnd = replaced(whole, "0\nENDSEC\n0\nSECTION\n2\nOBJECTS", "0\nSECTION\n2\nOBJECTS");
         cases.push_back({"section ended by the next one", noEnd, KxDbAuditCode::MissingSectionEnd,
                          lineAt(0x30, 0, 0, 1, 1)});
-        std::string byEof = header("AC1032") + tables() + blocks() + "0\nSECTION\n2\nENTITIES\n" + line("30") + eof();
-        cases.push_back({"section ended by EOF", byEof, KxDbAuditCode::MissingSectionEnd, lineAt(0x30, 0, 0, 1, 1)});
+        std::string byEof =
+            header("AC1032") + tables() + blocks() + "0\nSECTION\n2\nENTITIES\n" + line("30") + eof();
+        cases.push_back(
+            {"section ended by EOF", byEof, KxDbAuditCode::MissingSectionEnd, lineAt(0x30, 0, 0, 1, 1)});
         cases.push_back({"no EOF", whole.substr(0, whole.rfind("0\nEOF")), KxDbAuditCode::MissingEof,
                          lineAt(0x30, 0, 0, 1, 1)});
     }
     {
         // Saved with its sections twice: read once, written once.
-        std::string data = header("AC1032") + tables() + tables() + blocks() + blocks() + entities(line("30")) +
-                           entities(line("30") + line("31")) + objects("") + eof();
+        std::string data = header("AC1032") + tables() + tables() + blocks() + blocks() +
+                           entities(line("30")) + entities(line("30") + line("31")) + objects("") + eof();
         cases.push_back({"sections twice", data, KxDbAuditCode::RepeatedSection,
                          [](const KxDbDatabase& db, const std::string& saved) {
                              EXPECT_NE(lineOf(db, 0x31), nullptr) << "what only the second held is kept";
@@ -153,21 +156,33 @@ std::vector<RepairCase> repairCases() {
     {
         // Blocks whose BLOCK and ENDBLK name no owner (dxflib, OpenSCAD and others write them so).
         std::string b = blocks();
-        for (const char* owner : {"330\n1F\n", "330\n1F\n", "330\n1B\n", "330\n1B\n"}) b = replaced(b, owner, "");
+        for (const char* owner : {"330\n1F\n", "330\n1F\n", "330\n1B\n", "330\n1B\n"})
+            b = replaced(b, owner, "");
         std::string data = header("AC1032") + tables() + b + entities(line("30")) + objects("") + eof();
-        cases.push_back({"ownerless blocks", data, KxDbAuditCode{}, [](const KxDbDatabase& db, const std::string& saved) {
-                             EXPECT_EQ(db.modelSpaceId().handle().value(), 0x1Fu);
-                             EXPECT_EQ(db.paperSpaceId().handle().value(), 0x1Bu);
-                             EXPECT_EQ(occurrences(saved, "\nBLOCK_RECORD\n"), 3u) << "the table and two records";
-                             for (const char* h : {"\n  5\n20\n", "\n  5\n21\n", "\n  5\n1C\n", "\n  5\n1D\n"})
-                                 EXPECT_EQ(occurrences(saved, h), 1u) << "each BLOCK and ENDBLK keeps its handle";
-                         }});
+        cases.push_back(
+            {"ownerless blocks", data, KxDbAuditCode{}, [](const KxDbDatabase& db, const std::string& saved) {
+                 EXPECT_EQ(db.modelSpaceId().handle().value(), 0x1Fu);
+                 EXPECT_EQ(db.paperSpaceId().handle().value(), 0x1Bu);
+                 EXPECT_EQ(occurrences(saved, "\nBLOCK_RECORD\n"), 3u) << "the table and two records";
+                 for (const char* h : {"\n  5\n20\n", "\n  5\n21\n", "\n  5\n1C\n", "\n  5\n1D\n"})
+                     EXPECT_EQ(occurrences(saved, h), 1u) << "each BLOCK and ENDBLK keeps its handle";
+             }});
     }
     {
         // dxflib writes the common entity groups after the entity's own marker.
-        std::string data = drawing(groups({{0, "LINE"}, {5, "30"}, {330, "1F"}, {100, "AcDbEntity"},
-                                           {100, "AcDbLine"}, {8, "WALLS"}, {62, "3"}, {10, "1.0"},
-                                           {20, "2.0"}, {30, "0.0"}, {11, "3.0"}, {21, "4.0"}, {31, "0.0"}}));
+        std::string data = drawing(groups({{0, "LINE"},
+                                           {5, "30"},
+                                           {330, "1F"},
+                                           {100, "AcDbEntity"},
+                                           {100, "AcDbLine"},
+                                           {8, "WALLS"},
+                                           {62, "3"},
+                                           {10, "1.0"},
+                                           {20, "2.0"},
+                                           {30, "0.0"},
+                                           {11, "3.0"},
+                                           {21, "4.0"},
+                                           {31, "0.0"}}));
         cases.push_back({"common groups after the entity's marker", data, KxDbAuditCode{},
                          [=](const KxDbDatabase& db, const std::string& saved) {
                              lineAt(0x30, 1, 2, 3, 4)(db, saved);
@@ -175,24 +190,42 @@ std::vector<RepairCase> repairCases() {
                              ASSERT_NE(l, nullptr);
                              EXPECT_EQ(l->layerId().handle().value(), 0x11u);
                              EXPECT_EQ(l->colorIndex(), 3);
-                             EXPECT_NE(saved.find("AcDbEntity\n  8\nWALLS\n 62\n3\n100\nAcDbLine\n"), std::string::npos);
+                             EXPECT_NE(saved.find("AcDbEntity\n  8\nWALLS\n 62\n3\n100\nAcDbLine\n"),
+                                       std::string::npos);
                          }});
     }
     {
         // Entities alone, as R12 writers may leave a drawing: tables, layer 0 and the model space made.
-        std::string data = groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"},
-                                   {11, "3.0"}, {21, "4.0"}, {0, "LINE"}, {8, "PLAN"}, {10, "0.0"}, {20, "0.0"},
-                                   {11, "1.0"}, {21, "1.0"}, {0, "ENDSEC"}, {0, "EOF"}});
-        cases.push_back({"no tables", data, KxDbAuditCode::MissingTables, [](const KxDbDatabase& db, const std::string& saved) {
-                             for (KxDbNameTable t : {KxDbNameTable::Layer, KxDbNameTable::Linetype, KxDbNameTable::TextStyle,
-                                                     KxDbNameTable::DimStyle, KxDbNameTable::RegApp, KxDbNameTable::View,
-                                                     KxDbNameTable::Ucs, KxDbNameTable::Viewport, KxDbNameTable::Block})
+        std::string data = groups({{0, "SECTION"},
+                                   {2, "ENTITIES"},
+                                   {0, "LINE"},
+                                   {8, "0"},
+                                   {10, "1.0"},
+                                   {20, "2.0"},
+                                   {11, "3.0"},
+                                   {21, "4.0"},
+                                   {0, "LINE"},
+                                   {8, "PLAN"},
+                                   {10, "0.0"},
+                                   {20, "0.0"},
+                                   {11, "1.0"},
+                                   {21, "1.0"},
+                                   {0, "ENDSEC"},
+                                   {0, "EOF"}});
+        cases.push_back({"no tables", data, KxDbAuditCode::MissingTables,
+                         [](const KxDbDatabase& db, const std::string& saved) {
+                             for (KxDbNameTable t :
+                                  {KxDbNameTable::Layer, KxDbNameTable::Linetype, KxDbNameTable::TextStyle,
+                                   KxDbNameTable::DimStyle, KxDbNameTable::RegApp, KxDbNameTable::View,
+                                   KxDbNameTable::Ucs, KxDbNameTable::Viewport, KxDbNameTable::Block})
                                  EXPECT_FALSE(db.tableId(t).isNull()) << static_cast<int>(t);
                              EXPECT_FALSE(db.getRecordId(KxDbNameTable::Layer, L"0").isNull());
                              EXPECT_FALSE(db.modelSpaceId().isNull());
-                             EXPECT_EQ(occurrences(saved, "\nPLAN\n"), 1u) << "a layer the file names but lacks is named once";
+                             EXPECT_EQ(occurrences(saved, "\nPLAN\n"), 1u)
+                                 << "a layer the file names but lacks is named once";
                              EXPECT_EQ(occurrences(saved, "\nLINE\n"), 2u);
-                             EXPECT_EQ(occurrences(saved, "\nDIMSTYLE\n"), 0u) << "empty tables made are not saved";
+                             EXPECT_EQ(occurrences(saved, "\nDIMSTYLE\n"), 0u)
+                                 << "empty tables made are not saved";
                          }});
     }
     return cases;
@@ -228,19 +261,40 @@ TEST(DxfRepair, EachRepairIsOneIssueAndKeepsWhatTheFileHeld) {
 
 TEST(DxfRepair, ANameWhereAHandleBelongsIsTheRecordOfThatName) {
     // A dimension style whose text style group holds the style's name, as libdxfrw writes it.
-    std::string styles = groups({{0, "TABLE"},        {2, "STYLE"},    {5, "6"},
-                                 {330, "0"},          {100, "AcDbSymbolTable"},
-                                 {70, "1"},           {0, "STYLE"},    {5, "40"},
-                                 {330, "6"},          {100, "AcDbSymbolTableRecord"},
-                                 {100, "AcDbTextStyleTableRecord"},    {2, "Standard"},
-                                 {70, "0"},           {40, "0.0"},     {41, "1.0"},
-                                 {50, "0.0"},         {71, "0"},       {42, "2.5"},
-                                 {3, "txt"},          {0, "ENDTAB"},   {0, "TABLE"},
-                                 {2, "DIMSTYLE"},     {5, "7"},        {330, "0"},
-                                 {100, "AcDbSymbolTable"},             {70, "1"},
-                                 {0, "DIMSTYLE"},     {105, "41"},     {330, "7"},
-                                 {100, "AcDbSymbolTableRecord"},       {100, "AcDbDimStyleTableRecord"},
-                                 {2, "Standard"},     {70, "0"},       {340, "Standard"},
+    std::string styles = groups({{0, "TABLE"},
+                                 {2, "STYLE"},
+                                 {5, "6"},
+                                 {330, "0"},
+                                 {100, "AcDbSymbolTable"},
+                                 {70, "1"},
+                                 {0, "STYLE"},
+                                 {5, "40"},
+                                 {330, "6"},
+                                 {100, "AcDbSymbolTableRecord"},
+                                 {100, "AcDbTextStyleTableRecord"},
+                                 {2, "Standard"},
+                                 {70, "0"},
+                                 {40, "0.0"},
+                                 {41, "1.0"},
+                                 {50, "0.0"},
+                                 {71, "0"},
+                                 {42, "2.5"},
+                                 {3, "txt"},
+                                 {0, "ENDTAB"},
+                                 {0, "TABLE"},
+                                 {2, "DIMSTYLE"},
+                                 {5, "7"},
+                                 {330, "0"},
+                                 {100, "AcDbSymbolTable"},
+                                 {70, "1"},
+                                 {0, "DIMSTYLE"},
+                                 {105, "41"},
+                                 {330, "7"},
+                                 {100, "AcDbSymbolTableRecord"},
+                                 {100, "AcDbDimStyleTableRecord"},
+                                 {2, "Standard"},
+                                 {70, "0"},
+                                 {340, "Standard"},
                                  {0, "ENDTAB"}});
     std::string t = tables();
     t.insert(t.find("0\nTABLE\n2\nBLOCK_RECORD"), styles);
@@ -268,12 +322,22 @@ TEST(DxfRepair, ANameWhereAHandleBelongsIsTheRecordOfThatName) {
 TEST(DxfRepair, R12SpaceBlocksNamedWithADollarAreTheSpaces) {
     // R12 writers may call the space blocks $MODEL_SPACE and $PAPER_SPACE.
     auto block = [](const char* name) {
-        return groups({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-                       {3, name},    {1, ""},  {0, "ENDBLK"}, {8, "0"}});
+        return groups({{0, "BLOCK"},
+                       {8, "0"},
+                       {2, name},
+                       {70, "0"},
+                       {10, "0.0"},
+                       {20, "0.0"},
+                       {30, "0.0"},
+                       {3, name},
+                       {1, ""},
+                       {0, "ENDBLK"},
+                       {8, "0"}});
     };
-    std::string data = header("AC1009") + groups({{0, "SECTION"}, {2, "BLOCKS"}}) + block("$MODEL_SPACE") +
-                       block("$PAPER_SPACE") + groups({{0, "ENDSEC"}}) +
-                       entities(groups({{0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}, {11, "3.0"}, {21, "4.0"}})) + eof();
+    std::string data =
+        header("AC1009") + groups({{0, "SECTION"}, {2, "BLOCKS"}}) + block("$MODEL_SPACE") +
+        block("$PAPER_SPACE") + groups({{0, "ENDSEC"}}) +
+        entities(groups({{0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}, {11, "3.0"}, {21, "4.0"}})) + eof();
     KxDxfReadResult r = kxdxfReadBuffer(data, "r12.dxf");
     ASSERT_NE(r.database, nullptr) << r.error.toUtf8();
     const KxDbDatabase& db = *r.database;
@@ -298,7 +362,8 @@ TEST(DxfRepair, DwgIsRefusedAsDwg) {
 
 TEST(DxfRepair, TheAuditorKeepsTheFirstOfEachKindAndCountsTheRest) {
     KxDbAuditor a;
-    for (int k = 0; k < 30; ++k) a.report(KxDbAuditCode::MissingHandle, KxDbHandle(k + 1), 10 + k, "no handle");
+    for (int k = 0; k < 30; ++k)
+        a.report(KxDbAuditCode::MissingHandle, KxDbHandle(k + 1), 10 + k, "no handle");
     a.report(KxDbAuditCode::UnresolvedPointer, KxDbHandle(), 99, "group 340", false);
     EXPECT_EQ(a.total(), 31u);
     EXPECT_EQ(a.count(KxDbAuditCode::MissingHandle), 30u);
@@ -317,7 +382,9 @@ TEST(DxfRepair, BytesThatAreNoUtf8KeepNamesApart) {
     std::string walls = t.substr(t.find("0\nLAYER\n5\n11\n"));
     walls = walls.substr(0, walls.find("0\nENDTAB\n"));
     std::string second = replaced(replaced(walls, "5\n11\n", "5\n15\n"), "2\nWALLS\n", "2\nL\xfe\n");
-    std::string third = replaced(replaced(walls, "5\n11\n", "5\n16\n"), "2\nWALLS\n", "2\nA\xC0\xAF" "B\n");
+    std::string third = replaced(replaced(walls, "5\n11\n", "5\n16\n"), "2\nWALLS\n",
+                                 "2\nA\xC0\xAF"
+                                 "B\n");
     t = replaced(t, walls, replaced(walls, "2\nWALLS\n", "2\nL\xff\n") + second + third);
     std::string data = header("AC1032") + t + blocks() + entities(line("30", "L\xfe") + line("31", "L\xff")) +
                        objects("") + eof();
@@ -331,8 +398,11 @@ TEST(DxfRepair, BytesThatAreNoUtf8KeepNamesApart) {
     EXPECT_EQ(a->layerId().handle().value(), 0x15u);
     EXPECT_EQ(b->layerId().handle().value(), 0x11u);
     std::string saved = writeOut(db);
-    EXPECT_NE(saved.find("\nL\xC3\xBF\n"), std::string::npos) << "0xFF as the character it is in Windows-1252";
+    EXPECT_NE(saved.find("\nL\xC3\xBF\n"), std::string::npos)
+        << "0xFF as the character it is in Windows-1252";
     EXPECT_NE(saved.find("\nL\xC3\xBE\n"), std::string::npos);
     EXPECT_EQ(saved.find("A/B"), std::string::npos) << "an overlong form is no slash";
-    EXPECT_NE(saved.find("\nA\xC3\x80\xC2\xAF" "B\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nA\xC3\x80\xC2\xAF"
+                         "B\n"),
+              std::string::npos);
 }
