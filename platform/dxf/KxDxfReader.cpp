@@ -131,7 +131,7 @@ KxDbObjectId KxDxfReader::idOf(const KxDxfToken& t) {
         if (id.isNull())
             issue(KxDbAuditCode::UnresolvedPointer, t.pos, {},
                   "group " + std::to_string(t.code) + " holds \"" + name.substr(0, 40) +
-                      "\", neither a handle nor the name of a record: read as none",
+                      "\", neither a handle nor the name of a record",
                   false);
         else
             issue(KxDbAuditCode::NameForPointer, t.pos, {},
@@ -897,12 +897,16 @@ void KxDxfReader::fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handl
             case KxDbDxfCodeKind::Bool:
                 raw->appendInt(t.code, intOf(t));
                 break;
-            case KxDbDxfCodeKind::Handle:
-                if (kxdbDxfCodeIsPointer(t.code))
-                    raw->appendId(t.code, idOf(t));
+            case KxDbDxfCodeKind::Handle: {
+                uint64_t h = 0;
+                bool name = !t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty();
+                KxDbObjectId id = kxdbDxfCodeIsPointer(t.code) ? idOf(t) : KxDbObjectId();
+                if (kxdbDxfCodeIsPointer(t.code) && (!name || !id.isNull()))
+                    raw->appendId(t.code, id);
                 else
-                    raw->appendString(t.code, t.text);
+                    raw->appendString(t.code, t.text);  // not a pointer, or a name of no record: as it stands
                 break;
+            }
             case KxDbDxfCodeKind::Binary:
                 raw->appendString(t.code, t.text);
                 break;
