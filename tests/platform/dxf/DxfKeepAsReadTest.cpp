@@ -56,6 +56,11 @@ std::vector<KeepCase> keepCases() {
                       written({{9, "$CMATERIAL"}, {347, "96"}}), written({{9, "$DIMBLK1"}, {1, ""}})},
                      {"*Model_Space\n  9\n$DIMBLK2"}});
     cases.push_back({"no variable the file lacks", drawing(""), {}, {"$CMATERIAL", "$CELTYPE"}});
+    cases.push_back(
+        {"a name in a pointer group of an unknown object",
+         drawing("", groups({{0, "KX_NOTE"}, {5, "40"}, {330, "C"}, {100, "KxNote"}, {340, "NoSuchThing"}})),
+         {written({{100, "KxNote"}, {340, "NoSuchThing"}})},
+         {}});
     cases.push_back({"default values the file wrote",
                      drawing(groups({{0, "LINE"},
                                      {5, "30"},
