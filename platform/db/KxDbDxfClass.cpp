@@ -19,6 +19,10 @@ bool kxdbDxfFieldHoldsDefault(const KxDbObject* obj, const KxDbDxfField& f) {
     if (f.type == KxDbDxfType::Custom || !f.get) return false;
     KxDbDxfValue v;
     f.get(obj, v);
+    return kxdbDxfValueIsDefault(f, v);
+}
+
+bool kxdbDxfValueIsDefault(const KxDbDxfField& f, const KxDbDxfValue& v) {
     switch (f.type) {
         case KxDbDxfType::Int16:
         case KxDbDxfType::Int32:

@@ -129,6 +129,8 @@ struct KXHOST_API KxDbDxfClass {
 // True when the field of `obj` holds its default value (pointers and names: when they name nothing).
 // Custom fields never do.
 KXHOST_API bool kxdbDxfFieldHoldsDefault(const KxDbObject* obj, const KxDbDxfField& f);
+// The same for a value got from the field.
+KXHOST_API bool kxdbDxfValueIsDefault(const KxDbDxfField& f, const KxDbDxfValue& v);
 
 // Angles: the file's degrees to the radians held and back. Degrees come back as the shortest decimal
 // that gives the same radians, so 30 read is 30 written (not 29.999999999999996).

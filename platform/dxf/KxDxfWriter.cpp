@@ -333,40 +333,36 @@ void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dicti
     }
     KxDbDxfValue v;
     f.get(obj, v);
+    const bool value = f.type != KxDbDxfType::Pointer && f.type != KxDbDxfType::NameRef;
+    if (value && !always && kxdbDxfValueIsDefault(f, v)) return;
     switch (f.type) {
         case KxDbDxfType::Int16:
         case KxDbDxfType::Int32:
         case KxDbDxfType::Int64:
         case KxDbDxfType::Int8:
-            if (always || v.i != f.dflt.i) integer(f.code, v.i);
+            integer(f.code, v.i);
             break;
         case KxDbDxfType::Bool:
-            if (always || (v.i != 0) != (f.dflt.i != 0)) integer(f.code, v.i ? 1 : 0);
+            integer(f.code, v.i ? 1 : 0);
             break;
         case KxDbDxfType::Double:
         case KxDbDxfType::Angle:
-            if (always || v.d != f.dflt.d) real(f.code, v.d);
+            real(f.code, v.d);
             break;
-        case KxDbDxfType::String:
-            if (always || v.s != f.dflt.s) {
-                std::string s = kxutWideToUtf8(v.s);
-                if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty())
-                    s = spaceBlockName(obj, s);
-                text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
-            }
+        case KxDbDxfType::String: {
+            std::string s = kxutWideToUtf8(v.s);
+            if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty()) s = spaceBlockName(obj, s);
+            text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
             break;
+        }
         case KxDbDxfType::Point3d:
-            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y && v.p.z == f.dflt.p.z)) {
-                real(f.code, v.p.x);
-                real(f.code + 10, v.p.y);
-                real(f.code + 20, v.p.z);
-            }
+            real(f.code, v.p.x);
+            real(f.code + 10, v.p.y);
+            real(f.code + 20, v.p.z);
             break;
         case KxDbDxfType::Point2d:
-            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y)) {
-                real(f.code, v.p.x);
-                real(f.code + 10, v.p.y);
-            }
+            real(f.code, v.p.x);
+            real(f.code + 10, v.p.y);
             break;
         case KxDbDxfType::Pointer:
             if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) pointer(f.code, v.id);
