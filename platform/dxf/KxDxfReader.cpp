@@ -13,6 +13,8 @@
 #include "dxf/KxDxfNames.h"
 
 namespace {
+constexpr uint16_t kDroppedTag = 0xFFFE;  // a kept group marked to go (a section number never used)
+
 bool isSequenceOwner(std::string_view type) {
     return type == "POLYLINE" || type == "INSERT";
 }
@@ -1130,19 +1132,28 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     uint64_t h = 0;
                     if (!t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty()) {
                         // A name where the handle belongs: looked up once every table is read.
-                        m_pendingNames.push_back(
-                            {obj, field, std::string(textOf(t)), static_cast<uint16_t>(fieldSec),
-                             static_cast<uint16_t>(fieldIdx), true, pointerNameHint(t.code), t.pos});
+                        std::string name(textOf(t));
+                        keepPending(obj, field, name, fieldSec, fieldIdx);
+                        m_pendingNames.push_back({obj, field, name, static_cast<uint16_t>(fieldSec),
+                                                  static_cast<uint16_t>(fieldIdx), true,
+                                                  pointerNameHint(t.code), t.pos,
+                                                  obj->extra().keptTags.size() - 1});
                         continue;
                     }
                     v.id = idOf(t);
                     break;
                 }
-                case KxDbDxfType::NameRef:
-                    m_pendingNames.push_back({obj, field, std::string(textOf(t)),
-                                              static_cast<uint16_t>(fieldSec),
-                                              static_cast<uint16_t>(fieldIdx)});
+                case KxDbDxfType::NameRef: {
+                    std::string name(textOf(t));
+                    v.id = lookupName(field->nameTable, name);
+                    if (!v.id.isNull()) break;
+                    // A record read later (or never): the name stands in the field's place meanwhile.
+                    keepPending(obj, field, name, fieldSec, fieldIdx);
+                    m_pendingNames.push_back({obj, field, name, static_cast<uint16_t>(fieldSec),
+                                              static_cast<uint16_t>(fieldIdx), false, KxDbNameTable::None,
+                                              t.pos, obj->extra().keptTags.size() - 1});
                     continue;
+                }
                 case KxDbDxfType::Custom:
                     break;
             }
@@ -1268,8 +1279,15 @@ void KxDxfReader::makeMissingTables() {
     if (!made.empty()) issue(KxDbAuditCode::MissingTables, 0, {}, "the drawing lacks " + made + ": made");
 }
 
+void KxDxfReader::keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name,
+                              int section, size_t index) {
+    obj->extra().keptTags.push_back(
+        {static_cast<uint16_t>(section), static_cast<uint16_t>(index), KxDbDxfTag(field->code, name)});
+}
+
 void KxDxfReader::finish() {
     makeMissingTables();
+    std::vector<KxDbObject*> withDropped;  // names resolved: their stand-ins go
     for (PendingName& p : m_pendingNames) {
         KxDbDxfValue v;
         if (p.pointer) {
@@ -1287,13 +1305,18 @@ void KxDxfReader::finish() {
         } else {
             v.id = lookupName(p.field->nameTable, p.name);
         }
-        if (v.id.isNull()) {
-            // A name of no record: kept as it stood, in the field's place.
-            p.obj->extra().keptTags.push_back({p.section, p.fieldIndex, KxDbDxfTag(p.field->code, p.name)});
-            continue;
-        }
+        if (v.id.isNull()) continue;  // a name of no record: kept as it stood, in the field's place
         p.field->set(p.obj, v);
+        p.obj->extra().keptTags[p.keptAt].section = kDroppedTag;
+        withDropped.push_back(p.obj);
     }
+    for (KxDbObject* obj : withDropped) {
+        auto& kept = obj->extra().keptTags;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const KxDbKeptTag& k) { return k.section == kDroppedTag; }),
+                   kept.end());
+    }
+    m_pendingNames.clear();
     // Kept objects: the groups that name a record become that record's id where it exists.
     for (KxDbRawTags* raw : m_rawWithNames) {
         KxDbDxfTags tags = raw->tags();

@@ -112,7 +112,10 @@ class KxDxfReader {
         bool pointer = false;  // a pointer field that held a name
         KxDbNameTable table = KxDbNameTable::None;
         uint64_t line = 0;
+        size_t keptAt = 0;  // the name's stand-in among the object's kept groups
     };
+    void keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name, int section,
+                     size_t index);
     std::vector<PendingName> m_pendingNames;
     std::vector<KxDbRawTags*> m_rawWithNames;
     std::vector<KxDbObject*> m_withXdata;

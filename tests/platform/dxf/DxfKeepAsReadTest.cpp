@@ -56,6 +56,27 @@ std::vector<KeepCase> keepCases() {
                       written({{9, "$CMATERIAL"}, {347, "96"}}), written({{9, "$DIMBLK1"}, {1, ""}})},
                      {"*Model_Space\n  9\n$DIMBLK2"}});
     cases.push_back({"no variable the file lacks", drawing(""), {}, {"$CMATERIAL", "$CELTYPE"}});
+    cases.push_back({"a dimension style the file lacks, before the groups of a subclass kept as read",
+                     drawing(groups({{0, "DIMENSION"},
+                                     {5, "30"},
+                                     {330, "1F"},
+                                     {100, "AcDbEntity"},
+                                     {8, "0"},
+                                     {100, "AcDbDimension"},
+                                     {10, "0.0"},
+                                     {20, "0.0"},
+                                     {30, "0.0"},
+                                     {11, "1.0"},
+                                     {21, "0.0"},
+                                     {31, "0.0"},
+                                     {70, "1"},
+                                     {3, "NOSUCHSTYLE"},
+                                     {100, "AcDbAlignedDimension"},
+                                     {13, "0.0"},
+                                     {23, "0.0"},
+                                     {33, "0.0"}})),
+                     {written({{3, "NOSUCHSTYLE"}, {100, "AcDbAlignedDimension"}, {13, "0.0"}})},
+                     {}});
     cases.push_back(
         {"a name in a pointer group of an unknown object",
          drawing("", groups({{0, "KX_NOTE"}, {5, "40"}, {330, "C"}, {100, "KxNote"}, {340, "NoSuchThing"}})),
