@@ -12,6 +12,7 @@
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
 #include "commands/HardPurgeModule.h"
+#include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
@@ -20,6 +21,8 @@
 #include "ed/KxEdOutput.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxResourceInstance.h"
+#include "view/KxViewChangeLog.h"
+#include "view/KxViewRender.h"
 
 namespace {
 constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2, kExitInput = 3;
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
         std::printf("kxcad %s\n", KXCAD_VERSION);
         return kExitOk;
     }
+
+    KxViewFormat pictureFormat;
+    if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
+        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
 
     std::string language = options.language ? *options.language : "";
     if (language.empty()) {
@@ -77,7 +84,9 @@ int main(int argc, char** argv) {
     } else {
         db = std::make_unique<KxDbDatabase>(true);
     }
-    kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    KxApDocument* opened = kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    // DIFFPICTURE shows what changed since the drawing was opened.
+    if (opened) kxviewStartChangeLog(opened->database());
 
     kxcadRegisterHostCommands();
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
@@ -113,6 +122,16 @@ int main(int argc, char** argv) {
         status = kExitInput;
     } else if (result == KxEdCommandProcessor::Result::kUnknownCommand) {
         status = kExitInput;
+    }
+
+    if (options.picture && status != kExitInput) {
+        KxString pictureError;
+        KxApDocument* doc = kxDocManagerPtr()->curDocument();
+        if (!doc || !kxcadWriteModelPicture(doc->database(), *options.picture, pictureError)) {
+            kxedPrintError(L"kxcad: " + pictureError);
+            status = kExitFile;
+        }
+        kxedFlushOutput();
     }
 
     if (options.output) {
