@@ -54,5 +54,5 @@ void diffPictureCommand() {
     kxutPrintf(L"\nPicture %ls: %ls\n", KxString::fromUtf8(picture.file).c_str(), r.summary().c_str());
 }
 
-const KxCadCommandRegistrar s_diffPicture(L"DIFFPICTURE", &diffPictureCommand);
+const KxCadCommandRegistrar s_diffPicture(L"DIFFPICTURE", &diffPictureCommand, KxEd::kTransparent);
 }  // namespace

@@ -57,7 +57,8 @@ void snapshotCommand() {
     report(picture.file, kxviewRender(request, picture.file));
 }
 
-const KxCadCommandRegistrar s_snapshot(L"SNAPSHOT", &snapshotCommand);
+// Transparent: 'SNAPSHOT takes a picture while a dialog waits for its next answer.
+const KxCadCommandRegistrar s_snapshot(L"SNAPSHOT", &snapshotCommand, KxEd::kTransparent);
 }  // namespace
 
 bool kxcadParsePictureAnswer(const KxString& answer, KxCadPictureAnswer& out, KxString& error) {
