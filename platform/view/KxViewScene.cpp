@@ -313,7 +313,9 @@ void KxViewScene::drawViewport(const KxDbViewport* vp, const KxViewStyle& style,
     const std::vector<KxGePoint3d> frame{
         {c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh}, {c.x - hw, c.y + hh}};
     m_painter.stroke(frame, true, pen(style, ctx));
-    if (vp->status() == 0 || vp->viewHeight() <= 0) return;  // switched off
+    // Status 0 is a viewport switched off in a drawing that numbers its viewports; one made here
+    // has neither.
+    if ((vp->status() == 0 && vp->number() != 0) || vp->viewHeight() <= 0) return;
     const double s = vp->height() / vp->viewHeight();
     const KxGePoint3d vc = vp->viewCenter();
     KxGeMatrix3d toSheet = KxGeMatrix3d::translation(KxGeVector3d(c.x, c.y, 0)) * KxGeMatrix3d::scaling(s) *
