@@ -14,12 +14,14 @@ bool isIdentity(const KxGeMatrix3d& m) {
 }
 }  // namespace
 
-KxViewPainter::KxViewPainter(cairo_t* cr, const KxViewWindow& window, int width, int height)
+KxViewPainter::KxViewPainter(cairo_t* cr, const KxViewWindow& window, int width, int height,
+                             int reservedBottom)
     : m_cr(cr), m_width(width), m_height(height), m_window(window) {
     const double ww = std::max(window.width(), 1e-9), wh = std::max(window.height(), 1e-9);
-    m_scale = std::min(width / ww, height / wh);
+    const double area = std::max(height - reservedBottom, 1);
+    m_scale = std::min(width / ww, area / wh);
     m_offsetX = (width - ww * m_scale) / 2 - window.xmin * m_scale;
-    m_offsetY = (height - wh * m_scale) / 2 - window.ymin * m_scale;
+    m_offsetY = height - area + (area - wh * m_scale) / 2 - window.ymin * m_scale;
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 

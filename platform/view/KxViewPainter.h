@@ -22,8 +22,9 @@ struct KxViewPen {
 
 class KxViewPainter {
   public:
-    // Maps `window` onto a picture of width x height pixels, centered, keeping its proportions.
-    KxViewPainter(cairo_t* cr, const KxViewWindow& window, int width, int height);
+    // Maps `window` onto a picture of width x height pixels, centered, keeping its proportions, above
+    // a strip of `reservedBottom` pixels (for a legend).
+    KxViewPainter(cairo_t* cr, const KxViewWindow& window, int width, int height, int reservedBottom = 0);
 
     cairo_t* cairo() const { return m_cr; }
     int width() const { return m_width; }

@@ -121,7 +121,8 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
     const bool ok = kxviewWritePicture(
         format, path, request.width, request.height,
         [&](cairo_t* cr) {
-            KxViewPainter painter(cr, result.window, request.width, request.height);
+            KxViewPainter painter(cr, result.window, request.width, request.height,
+                                  kxviewLegendHeight(request.legend.size(), request.height));
             KxViewScene scene(request.database, painter, drawn);
             scene.drawLayout(layout, request);
         },

@@ -391,11 +391,25 @@ void KxViewScene::drawLayout(KxDbObjectId layoutBlock, const KxViewRequest& requ
     if (!request.legend.empty()) drawLegend(request.legend);
 }
 
+namespace {
+double legendFontSize(int pictureHeight) {
+    return std::clamp(pictureHeight / 40.0, 9.0, 16.0);
+}
+}  // namespace
+
+int kxviewLegendHeight(size_t rows, int pictureHeight) {
+    if (rows == 0) return 0;
+    const double size = legendFontSize(pictureHeight);
+    // The box (see drawLegend) and its margin.
+    return static_cast<int>(std::ceil(size * 0.6 * 3 + size * 1.5 * rows - size * 0.5));
+}
+
+// The legend sits in the strip below the drawing that the painter keeps free for it.
 void KxViewScene::drawLegend(const std::vector<KxViewLegendEntry>& legend) {
     cairo_t* cr = m_painter.cairo();
     cairo_save(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    const double size = std::clamp(m_painter.height() / 40.0, 9.0, 16.0);
+    const double size = legendFontSize(m_painter.height());
     cairo_set_font_size(cr, size);
     double textWidth = 0;
     for (const KxViewLegendEntry& entry : legend) {

@@ -81,6 +81,9 @@ class KxViewScene {
     bool m_inViewport = false;
 };
 
+// The height of a legend of `rows` rows in a picture `pictureHeight` pixels high (0 without rows).
+int kxviewLegendHeight(size_t rows, int pictureHeight);
+
 // The drawers of the entity kinds, by file.
 namespace kxview {
 bool drawCurve(KxViewScene& scene, const KxDbEntity* e, const KxViewStyle& style, const KxViewContext& ctx);

@@ -29,7 +29,8 @@ Pixels readPng(const std::string& path) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 out.argb[static_cast<size_t>(y) * w + x] =
-                    0xFF000000u | reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+                    0xFF000000u |
+                    reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
         cairo_surface_destroy(flat);
     }
     cairo_surface_destroy(s);
@@ -78,21 +79,24 @@ std::string compareWithReference(const std::string& actualPng, const std::string
     }
     const Pixels want = readPng(reference.string());
     const Pixels got = readPng(actualPng);
-    if (!want.valid()) return "no reference picture " + reference.string() + " (KX_UPDATE_VIEW_REFERENCES=1 makes it)";
+    if (!want.valid())
+        return "no reference picture " + reference.string() + " (KX_UPDATE_VIEW_REFERENCES=1 makes it)";
     if (!got.valid()) return "the picture " + actualPng + " cannot be read";
-    if (want.width != got.width || want.height != got.height) return "the picture has another size than its reference";
+    if (want.width != got.width || want.height != got.height)
+        return "the picture has another size than its reference";
     int differing = 0;
     for (size_t i = 0; i < want.argb.size(); ++i)
         if (!near(want.argb[i], red(got.argb[i]), green(got.argb[i]), blue(got.argb[i]), 64)) ++differing;
     const double share = static_cast<double>(differing) / want.argb.size();
     if (share <= maxShare) return {};
     // Kept for a look: the build folder holds what was drawn.
-    const std::filesystem::path kept = std::filesystem::path(KX_TEST_BIN_DIR) / ("view-" + name + "-actual.png");
+    const std::filesystem::path kept =
+        std::filesystem::path(KX_TEST_BIN_DIR) / ("view-" + name + "-actual.png");
     std::error_code ec;
     std::filesystem::copy_file(actualPng, kept, std::filesystem::copy_options::overwrite_existing, ec);
     std::ostringstream s;
-    s << differing << " of " << want.argb.size() << " pixels differ from " << reference.string() << " (drawn: "
-      << kept.string() << ")";
+    s << differing << " of " << want.argb.size() << " pixels differ from " << reference.string()
+      << " (drawn: " << kept.string() << ")";
     return s.str();
 }
 

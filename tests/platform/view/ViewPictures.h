@@ -21,10 +21,18 @@ struct Pixels {
 // The pixels of a PNG file (empty when it cannot be read).
 Pixels readPng(const std::string& path);
 
-inline int red(uint32_t p) { return (p >> 16) & 0xFF; }
-inline int green(uint32_t p) { return (p >> 8) & 0xFF; }
-inline int blue(uint32_t p) { return p & 0xFF; }
-inline bool isPaper(uint32_t p) { return red(p) > 240 && green(p) > 240 && blue(p) > 240; }
+inline int red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline int green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline int blue(uint32_t p) {
+    return p & 0xFF;
+}
+inline bool isPaper(uint32_t p) {
+    return red(p) > 240 && green(p) > 240 && blue(p) > 240;
+}
 // Near a colour, within `tolerance` on each channel.
 bool near(uint32_t p, int r, int g, int b, int tolerance = 60);
 
@@ -35,7 +43,8 @@ struct Box {
     int width() const { return x1 - x0 + 1; }
     int height() const { return y1 - y0 + 1; }
 };
-Box inkBox(const Pixels& p, const std::function<bool(uint32_t)>& match = [](uint32_t v) { return !isPaper(v); });
+Box inkBox(
+    const Pixels& p, const std::function<bool(uint32_t)>& match = [](uint32_t v) { return !isPaper(v); });
 int countPixels(const Pixels& p, const std::function<bool(uint32_t)>& match);
 
 // A folder of its own for the files of one test, removed afterwards.
@@ -54,6 +63,7 @@ class TempFolder {
 // share of pixels that differ by more than a little on some channel (anti-aliasing differs between
 // cairo versions) must stay below `maxShare`. With KX_UPDATE_VIEW_REFERENCES=1 the reference is
 // written instead. Returns an empty string when they match, else what differs.
-std::string compareWithReference(const std::string& actualPng, const std::string& name, double maxShare = 0.02);
+std::string compareWithReference(const std::string& actualPng, const std::string& name,
+                                 double maxShare = 0.02);
 
 }  // namespace kxviewtest

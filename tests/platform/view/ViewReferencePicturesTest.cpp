@@ -22,7 +22,8 @@ KxDbObjectId colored(const DrawingBuilder& d, KxDbEntity* e, int color, KxDbObje
     return d.append(e, block);
 }
 
-KxDbObjectId polyline(const DrawingBuilder& d, std::vector<KxDbPolyline::Vertex> verts, bool closed, int color) {
+KxDbObjectId polyline(const DrawingBuilder& d, std::vector<KxDbPolyline::Vertex> verts, bool closed,
+                      int color) {
     auto* pl = new KxDbPolyline;
     pl->setVertices(std::move(verts));
     pl->setClosed(closed);
@@ -156,11 +157,12 @@ TEST_P(ReferencePictures, MatchTheirReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(View, ReferencePictures,
-                         ::testing::Values(Case{"lines_and_colours", linesAndColours},
-                                           Case{"curves", curves}, Case{"polylines", polylines},
-                                           Case{"nested_blocks", nestedBlocks},
+                         ::testing::Values(Case{"lines_and_colours", linesAndColours}, Case{"curves", curves},
+                                           Case{"polylines", polylines}, Case{"nested_blocks", nestedBlocks},
                                            Case{"layer_states", layerStates},
                                            Case{"linetypes_and_weights", linetypesAndWeights},
                                            Case{"paper_viewport", paperViewport, true}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace
