@@ -39,6 +39,10 @@ KxGePoint2d KxViewPainter::device(const KxGePoint3d& p) const {
     return KxGePoint2d(q.x * m_scale + m_offsetX, m_height - (q.y * m_scale + m_offsetY));
 }
 
+KxGePoint2d KxViewPainter::fromDevice(double x, double y) const {
+    return KxGePoint2d((x - m_offsetX) / m_scale, (m_height - y - m_offsetY) / m_scale);
+}
+
 void KxViewPainter::path(const std::vector<KxGePoint3d>& points, bool closed) {
     cairo_new_path(m_cr);
     bool first = true;

@@ -38,6 +38,8 @@ class KxViewPainter {
     double scale() const { return m_scale * m_placementScale; }
     // A point on the picture (pixels, y down).
     KxGePoint2d device(const KxGePoint3d& p) const;
+    // The point of the window at a pixel of the picture.
+    KxGePoint2d fromDevice(double x, double y) const;
     // The window in the coordinates of the current placement's source (for lines without end).
     KxViewWindow window() const { return m_window; }
 

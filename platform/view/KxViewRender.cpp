@@ -9,7 +9,45 @@
 
 namespace {
 constexpr int kMaxPixels = 16384;
+// Up to this many entities the window of a layout's extents is measured by drawing it once unseen:
+// the ink of text in its real font, entities kept as tags and the like all count. Larger layouts
+// take the database's extents, which cost nothing extra.
+constexpr size_t kMeasuredEntities = 50000;
+
+// Extents of an entity the database has none for (kinds kept as tags): its coordinate groups.
+void addGroupExtents(const KxDbEntity* e, KxDbExtents& ext) {
+    const KxViewGroups g = KxViewGroups::of(e);
+    for (const KxViewGroup& group : g.all())
+        if (group.code >= 10 && group.code <= 18) ext.addPoint(group.point);
 }
+
+// Where the ink of the request goes when drawn into `window`, in the layout's units; invalid when
+// nothing shows.
+KxDbExtents measuredInk(const KxViewRequest& request, KxDbObjectId layout, const KxViewWindow& window) {
+    KxDbExtents ink;
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(surface);
+    KxViewResult scratch;
+    KxViewPainter painter(cr, window, request.width, request.height,
+                          kxviewLegendHeight(request.legend.size(), request.height));
+    {
+        KxViewScene scene(request.database, painter, scratch);
+        scene.setMeasuring(true);
+        KxViewRequest withoutLegend = request;
+        withoutLegend.legend.clear();
+        scene.drawLayout(layout, withoutLegend);
+    }
+    cairo_destroy(cr);
+    double x, y, w, h;
+    cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
+    cairo_surface_destroy(surface);
+    if (w > 0 && h > 0) {
+        const KxGePoint2d a = painter.fromDevice(x, y + h), b = painter.fromDevice(x + w, y);
+        ink.set(KxGePoint3d(a.x, a.y), KxGePoint3d(b.x, b.y));
+    }
+    return ink;
+}
+}  // namespace
 
 bool kxviewFormatOfFile(const std::string& path, KxViewFormat& format) {
     const size_t dot = path.rfind('.');
@@ -54,7 +92,10 @@ bool kxviewLayoutExtents(KxDbDatabase* db, KxDbObjectId layoutBlock, KxDbExtents
         // The sheet's own viewport is no drawing.
         if (const KxDbViewport* vp = KxDbViewport::cast(e.object()); vp && vp->number() == 1) continue;
         KxDbExtents x;
-        if (e->getGeomExtents(x) == Kxen::eOk) extents.addExt(x);
+        if (e->getGeomExtents(x) == Kxen::eOk)
+            extents.addExt(x);
+        else
+            addGroupExtents(e.object(), extents);
     }
     return extents.isValid();
 }
@@ -116,6 +157,18 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
             if (e && e->getGeomExtents(x) == Kxen::eOk) ext.addExt(x);
         }
         result.window = kxviewWindowAround(ext);
+        size_t count = 0;
+        {
+            KxDbObjectPointer<KxDbBlockTableRecord> btr(layout, KxDb::kForRead);
+            if (btr) count = btr->entityList().size();
+        }
+        if (count + request.extraEntities.size() <= kMeasuredEntities) {
+            const KxDbExtents ink = measuredInk(request, layout, result.window);
+            if (ink.isValid()) {
+                ext.addExt(ink);
+                result.window = kxviewWindowAround(ext);
+            }
+        }
     }
     KxViewResult drawn = result;
     const bool ok = kxviewWritePicture(

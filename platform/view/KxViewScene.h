@@ -45,6 +45,9 @@ class KxViewScene {
     // ---- for the entity drawers ----
     KxViewPainter& painter() { return m_painter; }
     KxDbDatabase* database() const { return m_db; }
+    // A pass that only finds where the ink goes: lines without end are left out.
+    bool measuring() const { return m_measuring; }
+    void setMeasuring(bool on) { m_measuring = on; }
     // The pen of an entity drawn in `style` under `ctx` (colour from the mark).
     KxViewPen pen(const KxViewStyle& style, const KxViewContext& ctx) const;
     KxViewRgb fillColor(const KxViewStyle& style, const KxViewContext& ctx) const;
@@ -79,6 +82,7 @@ class KxViewScene {
     std::unordered_map<KxDbObjectId, std::vector<double>> m_linetypes;
     std::unordered_set<KxDbObjectId> m_openBlocks;  // blocks being drawn (a block inside itself stops)
     bool m_inViewport = false;
+    bool m_measuring = false;
 };
 
 // The height of a legend of `rows` rows in a picture `pictureHeight` pixels high (0 without rows).

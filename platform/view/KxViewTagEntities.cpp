@@ -199,8 +199,8 @@ bool drawFromGroups(KxViewScene& scene, const std::string& name, const KxViewGro
     if (name == "SPLINE") return drawSpline(scene, groups, pen);
     if (name == "SOLID" || name == "TRACE") return drawSolid(scene, groups, pen, true);
     if (name == "3DFACE") return drawSolid(scene, groups, pen, false);
-    if (name == "XLINE") return drawInfinite(scene, groups, pen, true);
-    if (name == "RAY") return drawInfinite(scene, groups, pen, false);
+    if (name == "XLINE" || name == "RAY")
+        return scene.measuring() || drawInfinite(scene, groups, pen, name == "XLINE");
     if (name == "LEADER") return drawLeader(scene, groups, pen);
     if (name == "MLINE") return drawMline(scene, groups, pen);
     if (name == "MULTILEADER") return drawMultiLeader(scene, groups, pen);

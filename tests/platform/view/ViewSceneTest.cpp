@@ -74,6 +74,17 @@ TEST_P(KeptAsTags, AreDrawnFromTheirGroupsInTheirOwnColour) {
     EXPECT_TRUE(d.result.notDrawn.empty()) << d.result.summary().toUtf8();
     EXPECT_EQ(d.result.drawn, 1u);
     EXPECT_GT(kxviewtest::countPixels(d.pixels, isRed), 10);
+    // Drawn to the layout's extents, the entity fits inside the picture (lines without end aside).
+    if (std::string(GetParam().name) != "XLINE") {
+        request.window.reset();
+        const Drawn whole = draw(request);
+        const kxviewtest::Box box = kxviewtest::inkBox(whole.pixels, isRed);
+        ASSERT_FALSE(box.empty());
+        EXPECT_GT(box.x0, 0);
+        EXPECT_GT(box.y0, 0);
+        EXPECT_LT(box.x1, whole.pixels.width - 1);
+        EXPECT_LT(box.y1, whole.pixels.height - 1);
+    }
     KX_EXPECT_NO_OPEN_OBJECTS(db.get());
 }
 
