@@ -1,5 +1,7 @@
 // What the browser dialog changes: preview and purge of chosen items, the hard purge, stepping
 // through and selecting the users of an item, overkill, undo and saving.
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "NavigateReferrers.h"
@@ -107,6 +109,9 @@ nlohmann::json kxServeHardPurge(KxServeSession& s, const KxServeRequest& r) {
 
 nlohmann::json kxServeNavigate(KxServeSession& s, const KxServeRequest& r) {
     const std::string step = r.text("step", 16);
+    static const char* const kSteps[] = {"first", "next", "previous", "last", "all", "keep", "exit"};
+    if (std::find(std::begin(kSteps), std::end(kSteps), step) == std::end(kSteps))
+        throw KxServeError{400, "\"step\" is first, next, previous, last, all, keep or exit"};
     if (step == "exit" || step == "keep") {
         s.endNavigation(step == "exit");
         return {{"ended", true}};
@@ -123,8 +128,7 @@ nlohmann::json kxServeNavigate(KxServeSession& s, const KxServeRequest& r) {
     else if (step == "last") nav->zoomToLast();
     else if (step == "next") shown ? nav->zoomToNext() : nav->zoomToFirst();
     else if (step == "previous") shown ? nav->zoomToPrev() : nav->zoomToLast();
-    else if (step == "all") nav->zoomToAll(true);
-    else throw KxServeError{400, "\"step\" is first, next, previous, last, all, keep or exit"};
+    else nav->zoomToAll(true);
     nlohmann::json answer = {{"referrers", referrers}, {"shown", count}, {"step", step}};
     const int now = nav->currentIndex();
     if (step != "all" && now >= 0 && now < count) {
@@ -138,17 +142,20 @@ nlohmann::json kxServeSelect(KxServeSession& s, const KxServeRequest& r) {
     const PurgeDialogItem item = s.item(s.kindOf(r.text("kind", 64)), r.text("name"));
     KxDbObjectIdArray referrers = purgeDialogReferrers(s.catalog(), item);
     if (referrers.isEmpty()) return {{"referrers", 0}, {"selected", 0}};
+    // Counted first: the selection takes the list over and leaves it empty.
+    const int count = referrers.length(), inLayout = countInLayout(referrers);
     KxEdOutputCapture capture;
     selectRefObjects(referrers);
-    return {{"referrers", referrers.length()}, {"selected", countInLayout(referrers)},
-            {"report", printedLines(capture.text())}};
+    return {{"referrers", count}, {"selected", inLayout}, {"report", printedLines(capture.text())}};
 }
 
 nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
     // The engine's options as the request gives them, each checked; the rest keep their defaults.
     COverkillEngine& engine = gOverkillEngine;
     const double tolerance = r.number("tolerance", 1e-6, 0, 1e6);
-    const int ignore = static_cast<int>(r.number("ignore", 0, 0, 511));
+    const double ignoreMask = r.number("ignore", 0, 0, 511);
+    if (ignoreMask != static_cast<int>(ignoreMask)) throw KxServeError{400, "\"ignore\" must be a whole number"};
+    const int ignore = static_cast<int>(ignoreMask);
     const bool optimize = r.flag("optimizePolylines", true), widths = r.flag("ignorePolylineWidths", false),
                breakPl = r.flag("breakPolylines", true), partial = r.flag("combinePartialOverlaps", true),
                endToEnd = r.flag("combineEndToEnd", true), assoc = r.flag("maintainAssociativity", true);

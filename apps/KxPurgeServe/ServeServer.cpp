@@ -68,6 +68,15 @@ class Server {
             return checked(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                      : httplib::Server::HandlerResponse::Handled;
         });
+        // What the library itself refuses (no such route, a body too large, a broken request line)
+        // is answered in JSON too, like every refusal of the API.
+        m_server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            refuse(res, res.status, res.status == 404   ? "there is no such page or route"
+                                    : res.status == 413 ? "the request is too large"
+                                                        : "the request is refused");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
         m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
             res.set_header("Cache-Control", "no-store");
             res.set_header("X-Content-Type-Options", "nosniff");
@@ -149,6 +158,8 @@ class Server {
             refuse(res, e.status, e.message);
         } catch (const std::exception& e) {
             refuse(res, 500, e.what());
+        } catch (...) {
+            refuse(res, 500, "the request failed");
         }
     }
 

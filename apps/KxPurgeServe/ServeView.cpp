@@ -3,6 +3,7 @@
 // removed and combined.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,11 +96,20 @@ nlohmann::json kxServeViewMove(KxServeSession& s, const KxServeRequest& r) {
     const std::string action = r.text("action", 16);
     if (!s.database()) throw KxServeError{409, "no drawing is open"};
     KxEdViewRecord view = kxedCurrentView();
+    // A view too small or too far out for the renderer's numbers is refused, not made: zooming or
+    // panning on and on would otherwise end in a window of zero size or at infinity.
+    auto setView = [](const KxGePoint3d& center, double height) {
+        constexpr double kSmallest = 1e-9, kLargest = 1e12;
+        if (!(height >= kSmallest && height <= kLargest) || !(std::fabs(center.x) <= kLargest) ||
+            !(std::fabs(center.y) <= kLargest))
+            throw KxServeError{409, "the view cannot go further that way"};
+        kxedSetCurrentView(center, height);
+    };
     if (action == "extents") {
         kxedZoomAuto(1);
     } else if (action == "in" || action == "out") {
         if (view.height <= 0) kxedZoomAuto(1), view = kxedCurrentView();
-        kxedSetCurrentView(view.center, view.height * (action == "in" ? 0.5 : 2.0));
+        setView(view.center, view.height * (action == "in" ? 0.5 : 2.0));
     } else if (action == "pan") {
         // dx, dy: fractions of the view's width and height (right and up are positive).
         const double dx = r.number("dx", 0, -10, 10), dy = r.number("dy", 0, -10, 10);
@@ -107,7 +117,7 @@ nlohmann::json kxServeViewMove(KxServeSession& s, const KxServeRequest& r) {
         KxGePoint3d c = view.center;
         c.x += dx * view.width;
         c.y += dy * view.height;
-        kxedSetCurrentView(c, view.height);
+        setView(c, view.height);
     } else {
         throw KxServeError{400, "\"action\" is extents, in, out or pan"};
     }
