@@ -47,12 +47,13 @@ class Answer:
 
 
 class ServeProcess:
-    def __init__(self, kxcad_path, drawing, settings, *options):
-        self.drawing = Path(drawing)
+    def __init__(self, kxcad_path, drawing, settings, *options, cwd=None):
+        self.drawing = Path(cwd or ".", drawing)
         argv = [str(kxcad_path), "serve", str(drawing), "--settings", str(settings)] + [str(o) for o in options]
         env = dict(os.environ)
         env.pop("KXCAD_LANG", None)
-        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                                     cwd=cwd)
         self.output = []
         line = ""
         for line in self.proc.stdout:

@@ -43,7 +43,9 @@ const el = (tag, props, ...children) => {
 function refreshView() {
   const img = $("view");
   state.version += 1;
-  const params = new URLSearchParams({ token, w: img.width, h: img.height, show: state.show, v: state.version });
+  // The picture is drawn at the size the page shows it, within what the server draws.
+  const fit = (n) => Math.max(16, Math.min(4000, Math.round(n) || 16));
+  const params = new URLSearchParams({ token, w: fit(img.width), h: fit(img.height), show: state.show, v: state.version });
   img.src = "/api/view.png?" + params;
 }
 
@@ -223,6 +225,11 @@ function wire() {
     } else if (e.key === "-") {
       attempt(() => moveView({ action: "out" }));
     }
+  });
+  let resized = 0;
+  window.addEventListener("resize", () => {
+    clearTimeout(resized);
+    resized = setTimeout(refreshView, 250);
   });
   $("view").addEventListener("error", () => say("The view could not be drawn.", true));
 }
