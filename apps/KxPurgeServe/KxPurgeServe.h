@@ -3,12 +3,12 @@
 #include <atomic>
 
 struct KxPurgeServeConfig {
-    const char* host = "127.0.0.1";  // always the loopback address
-    int port = 0;                    // 0: any free port
-    const char* token = nullptr;     // asked of every request; null: a random one
-    const char* drawingPath = nullptr;  // the file the drawing was read from ("" for a new drawing)
-    const char* saveDir = nullptr;   // "save as" writes only inside this folder
-    bool hardPurge = false;          // offer the hard purge
+    const char* host = "127.0.0.1";           // always the loopback address
+    int port = 0;                             // 0: any free port
+    const char* token = nullptr;              // asked of every request; null: a random one
+    const char* drawingPath = nullptr;        // the file the drawing was read from ("" for a new drawing)
+    const char* saveDir = nullptr;            // "save as" writes only inside this folder
+    bool hardPurge = false;                   // offer the hard purge
     const std::atomic<bool>* stop = nullptr;  // set (by Ctrl-C) to end the server
     // Called once the server listens, with the address to open (UTF-8).
     void (*listening)(const char* url) = nullptr;

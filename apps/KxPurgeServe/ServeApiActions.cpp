@@ -68,7 +68,8 @@ nlohmann::json kxServePreview(KxServeSession& s, const KxServeRequest& r) {
     KxDbObjectIdArray erased;
     if (!items.empty()) {
         KxPreviewDbRestore restore;  // asking leaves the drawing as it is
-        KxPurgeHardDbUtil::getNestedPurgeableObjects(idsOf(items), getCurrentObjectIdGraph(s.database()), erased);
+        KxPurgeHardDbUtil::getNestedPurgeableObjects(idsOf(items), getCurrentObjectIdGraph(s.database()),
+                                                     erased);
     }
     nlohmann::json named = nlohmann::json::array();
     std::map<std::string, int> unnamed;
@@ -93,17 +94,21 @@ nlohmann::json kxServePurge(KxServeSession& s, const KxServeRequest& r) {
     s.beforeChange();
     KxEdOutputCapture capture;
     KxPurgeHardDbUtil::purgeNested(idsOf(items), false, true);
-    return {{"report", printedLines(capture.text())}, {"skipped", skipped},
-            {"purgeable", s.catalog().totalPurgeableCount()}, {"undo", s.undoDepth()}};
+    return {{"report", printedLines(capture.text())},
+            {"skipped", skipped},
+            {"purgeable", s.catalog().totalPurgeableCount()},
+            {"undo", s.undoDepth()}};
 }
 
 nlohmann::json kxServeHardPurge(KxServeSession& s, const KxServeRequest& r) {
-    if (!s.config().hardPurge) throw KxServeError{403, "the hard purge is off; start the server with --hard-purge"};
+    if (!s.config().hardPurge)
+        throw KxServeError{403, "the hard purge is off; start the server with --hard-purge"};
     std::vector<PurgeDialogItem> items = s.items(r);
     s.beforeChange();
     KxEdOutputCapture capture;
     KxPurgeHardDbUtil::hardPurgeObjects(idsOf(items));
-    return {{"report", printedLines(capture.text())}, {"purgeable", s.catalog().totalPurgeableCount()},
+    return {{"report", printedLines(capture.text())},
+            {"purgeable", s.catalog().totalPurgeableCount()},
             {"undo", s.undoDepth()}};
 }
 
@@ -124,11 +129,16 @@ nlohmann::json kxServeNavigate(KxServeSession& s, const KxServeRequest& r) {
     if (count == 0) return {{"referrers", referrers}, {"shown", 0}};
     const int index = nav->currentIndex();
     const bool shown = index >= 0 && index < count;
-    if (step == "first") nav->zoomToFirst();
-    else if (step == "last") nav->zoomToLast();
-    else if (step == "next") shown ? nav->zoomToNext() : nav->zoomToFirst();
-    else if (step == "previous") shown ? nav->zoomToPrev() : nav->zoomToLast();
-    else nav->zoomToAll(true);
+    if (step == "first")
+        nav->zoomToFirst();
+    else if (step == "last")
+        nav->zoomToLast();
+    else if (step == "next")
+        shown ? nav->zoomToNext() : nav->zoomToFirst();
+    else if (step == "previous")
+        shown ? nav->zoomToPrev() : nav->zoomToLast();
+    else
+        nav->zoomToAll(true);
     nlohmann::json answer = {{"referrers", referrers}, {"shown", count}, {"step", step}};
     const int now = nav->currentIndex();
     if (step != "all" && now >= 0 && now < count) {
@@ -154,14 +164,20 @@ nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
     COverkillEngine& engine = gOverkillEngine;
     const double tolerance = r.number("tolerance", 1e-6, 0, 1e6);
     const double ignoreMask = r.number("ignore", 0, 0, 511);
-    if (ignoreMask != static_cast<int>(ignoreMask)) throw KxServeError{400, "\"ignore\" must be a whole number"};
+    if (ignoreMask != static_cast<int>(ignoreMask))
+        throw KxServeError{400, "\"ignore\" must be a whole number"};
     const int ignore = static_cast<int>(ignoreMask);
     const bool optimize = r.flag("optimizePolylines", true), widths = r.flag("ignorePolylineWidths", false),
                breakPl = r.flag("breakPolylines", true), partial = r.flag("combinePartialOverlaps", true),
                endToEnd = r.flag("combineEndToEnd", true), assoc = r.flag("maintainAssociativity", true);
     KxDbDatabase* db = s.database();
+    if (!db) throw KxServeError{409, "no drawing is open"};
     kx_name ss = {0, 0};
     kxedSSAdd(nullptr, nullptr, ss);
+    struct FreeSet {
+        kx_name& ss;
+        ~FreeSet() { kxedSSFree(ss); }
+    } freeSet{ss};
     {
         KxDbBlockTableRecord* space = nullptr;
         if (kxdbOpenObject(space, db->modelSpaceId(), KxDb::kForRead) == Kxen::eOk) {
@@ -181,9 +197,10 @@ nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
     engine.maintainAssociativities = assoc;
     KxEdOutputCapture capture;
     engine.start(ss);
-    kxedSSFree(ss);
-    return {{"deleted", engine.deletedCount}, {"combined", engine.combinedCount},
-            {"report", printedLines(capture.text())}, {"undo", s.undoDepth()}};
+    return {{"deleted", engine.deletedCount},
+            {"combined", engine.combinedCount},
+            {"report", printedLines(capture.text())},
+            {"undo", s.undoDepth()}};
 }
 
 nlohmann::json kxServeUndo(KxServeSession& s, const KxServeRequest&) {
@@ -208,6 +225,7 @@ nlohmann::json kxServeSave(KxServeSession& s, const KxServeRequest&) {
 
 nlohmann::json kxServeSaveAs(KxServeSession& s, const KxServeRequest& r) {
     std::string path, error;
-    if (!kxServeSaveAsPath(s.config().saveDir, r.text("name", 255), path, error)) throw KxServeError{400, error};
+    if (!kxServeSaveAsPath(s.config().saveDir, r.text("name", 255), path, error))
+        throw KxServeError{400, error};
     return saveTo(s, path);
 }

@@ -11,7 +11,9 @@
 #include "ed/KxEdOutput.h"
 
 namespace {
-std::string utf8(const KxString& s) { return s.toUtf8(); }
+std::string utf8(const KxString& s) {
+    return s.toUtf8();
+}
 
 // The explainers join their lines with "\r\n"; blank ones are left out.
 nlohmann::json lines(const KxString& text) {
@@ -56,16 +58,21 @@ nlohmann::json kxServeItems(KxServeSession& s, const KxServeRequest& r) {
     const PurgeDialogKind kind = s.kindOf(r.text("kind", 64));
     nlohmann::json items = nlohmann::json::array();
     for (const PurgeDialogItem& i : s.catalog().items(kind))
-        items.push_back({{"name", utf8(i.name)}, {"purgeable", i.purgeable}, {"dependent", i.dependent},
+        items.push_back({{"name", utf8(i.name)},
+                         {"purgeable", i.purgeable},
+                         {"dependent", i.dependent},
                          {"objects", i.ids.length()}});
-    return {{"kind", KxServeSession::keyOf(kind)}, {"title", utf8(PurgeDialogCatalog::displayName(kind))},
+    return {{"kind", KxServeSession::keyOf(kind)},
+            {"title", utf8(PurgeDialogCatalog::displayName(kind))},
             {"items", items}};
 }
 
 nlohmann::json kxServeWhy(KxServeSession& s, const KxServeRequest& r) {
     const PurgeDialogItem item = requestedItem(s, r);
-    nlohmann::json answer = {{"name", utf8(item.name)}, {"purgeable", item.purgeable},
-                             {"reasons", nlohmann::json::array()}, {"details", nlohmann::json::array()}};
+    nlohmann::json answer = {{"name", utf8(item.name)},
+                             {"purgeable", item.purgeable},
+                             {"reasons", nlohmann::json::array()},
+                             {"details", nlohmann::json::array()}};
     // A purgeable item has no reason to stay, and proxies have no explainer.
     if (item.purgeable || item.kind == PurgeDialogKind::kProxy) return answer;
     std::unique_ptr<IKxNonPurgeExplainer> explainer = makeWhyExplainer(item.kind);
@@ -91,7 +98,8 @@ nlohmann::json kxServeDependents(KxServeSession& s, const KxServeRequest& r) {
                 members.push_back({{"text", KxString(info.valueString).toUtf8()},
                                    {"layerState", KxString(info.layerStatusString).toUtf8()},
                                    {"layout", KxString(info.layoutName).toUtf8()}});
-            groups.push_back({{"title", KxString(group.groupName()).toUtf8()}, {"count", group.referenceCount()},
+            groups.push_back({{"title", KxString(group.groupName()).toUtf8()},
+                              {"count", group.referenceCount()},
                               {"items", members}});
             total += group.referenceCount();
         }

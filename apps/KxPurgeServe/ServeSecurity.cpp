@@ -38,9 +38,11 @@ bool kxServeOriginAllowed(const std::string& origin, int port) {
     return origin.rfind(scheme, 0) == 0 && kxServeHostAllowed(origin.substr(scheme.size()), port);
 }
 
-bool kxServeSaveAsPath(const std::string& folder, const std::string& name, std::string& path, std::string& error) {
-    if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name == "." || name == ".." || name.find('\0') != std::string::npos) {
+bool kxServeSaveAsPath(const std::string& folder, const std::string& name, std::string& path,
+                       std::string& error) {
+    if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == ".." ||
+        name.find('\0') != std::string::npos) {
         error = "give a plain file name, without a folder";
         return false;
     }

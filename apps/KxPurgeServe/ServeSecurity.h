@@ -14,4 +14,5 @@ bool kxServeHostAllowed(const std::string& host, int port);
 bool kxServeOriginAllowed(const std::string& origin, int port);
 // The file `name` stands for inside `folder`: a plain file name ending in .dxf, no folder part, no
 // "..", nothing that leads out of the folder through a link. False with one message.
-bool kxServeSaveAsPath(const std::string& folder, const std::string& name, std::string& path, std::string& error);
+bool kxServeSaveAsPath(const std::string& folder, const std::string& name, std::string& path,
+                       std::string& error);

@@ -24,24 +24,33 @@ struct RouteEntry {
     Route route;
 };
 constexpr RouteEntry kRoutes[] = {
-    {"GET", "/api/state", &kxServeState},          {"GET", "/api/items", &kxServeItems},
-    {"GET", "/api/why", &kxServeWhy},              {"GET", "/api/dependents", &kxServeDependents},
-    {"GET", "/api/dump", &kxServeDump},            {"POST", "/api/preview", &kxServePreview},
-    {"POST", "/api/purge", &kxServePurge},         {"POST", "/api/hardpurge", &kxServeHardPurge},
-    {"POST", "/api/navigate", &kxServeNavigate},   {"POST", "/api/select", &kxServeSelect},
-    {"POST", "/api/overkill", &kxServeOverkill},   {"POST", "/api/undo", &kxServeUndo},
-    {"POST", "/api/save", &kxServeSave},           {"POST", "/api/saveas", &kxServeSaveAs},
+    {"GET", "/api/state", &kxServeState},
+    {"GET", "/api/items", &kxServeItems},
+    {"GET", "/api/why", &kxServeWhy},
+    {"GET", "/api/dependents", &kxServeDependents},
+    {"GET", "/api/dump", &kxServeDump},
+    {"POST", "/api/preview", &kxServePreview},
+    {"POST", "/api/purge", &kxServePurge},
+    {"POST", "/api/hardpurge", &kxServeHardPurge},
+    {"POST", "/api/navigate", &kxServeNavigate},
+    {"POST", "/api/select", &kxServeSelect},
+    {"POST", "/api/overkill", &kxServeOverkill},
+    {"POST", "/api/undo", &kxServeUndo},
+    {"POST", "/api/save", &kxServeSave},
+    {"POST", "/api/saveas", &kxServeSaveAs},
     {"POST", "/api/view", &kxServeViewMove},
 };
 
 void refuse(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
-    res.set_content(nlohmann::json({{"error", message}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    "application/json");
+    res.set_content(
+        nlohmann::json({{"error", message}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        "application/json");
 }
 
 const char* contentTypeOf(const std::string& name) {
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".js") == 0) return "text/javascript; charset=utf-8";
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".js") == 0)
+        return "text/javascript; charset=utf-8";
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".css") == 0) return "text/css; charset=utf-8";
     return "text/html; charset=utf-8";
 }
@@ -52,7 +61,8 @@ KxServeRequest requestOf(const httplib::Request& req) {
         if (key != "token") r.query.emplace(key, value);
     if (req.method == "POST" && !req.body.empty()) {
         r.body = nlohmann::json::parse(req.body, nullptr, false);
-        if (r.body.is_discarded() || !r.body.is_object()) throw KxServeError{400, "the body must be a JSON object"};
+        if (r.body.is_discarded() || !r.body.is_object())
+            throw KxServeError{400, "the body must be a JSON object"};
     }
     return r;
 }
@@ -62,7 +72,8 @@ class Server {
     Server(const KxPurgeServeConfig& config) : m_config(config), m_session(config) {}
 
     int run() {
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        // A browser keeps up to six connections open; the threads only wait for the host's thread.
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(8); };
         m_server.set_payload_max_length(kMaxBody);
         m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             return checked(req, res) ? httplib::Server::HandlerResponse::Unhandled
@@ -70,22 +81,27 @@ class Server {
         });
         // What the library itself refuses (no such route, a body too large, a broken request line)
         // is answered in JSON too, like every refusal of the API.
-        m_server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            refuse(res, res.status, res.status == 404   ? "there is no such page or route"
-                                    : res.status == 413 ? "the request is too large"
-                                                        : "the request is refused");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+        m_server.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+                refuse(res, res.status,
+                       res.status == 404   ? "there is no such page or route"
+                       : res.status == 413 ? "the request is too large"
+                                           : "the request is refused");
+                return httplib::Server::HandlerResponse::Handled;
+            }));
         m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
             res.set_header("Cache-Control", "no-store");
             res.set_header("X-Content-Type-Options", "nosniff");
             res.set_header("Referrer-Policy", "no-referrer");
-            res.set_header("Content-Security-Policy",
-                           "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'");
+            res.set_header(
+                "Content-Security-Policy",
+                "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'; base-uri 'none'; "
+                "form-action 'none'");
         });
         for (const KxServeAsset& asset : kxServeAssets()) {
-            const std::string path = std::string("/") + (asset.name == std::string("index.html") ? "" : asset.name);
+            const std::string path =
+                std::string("/") + (asset.name == std::string("index.html") ? "" : asset.name);
             m_server.Get(path, [this, &asset](const httplib::Request&, httplib::Response& res) {
                 std::string text = asset.text;
                 // The page carries the token to its own requests.
@@ -96,11 +112,16 @@ class Server {
         }
         for (const RouteEntry& entry : kRoutes) {
             auto handler = [this, route = entry.route](const httplib::Request& req, httplib::Response& res) {
-                answer(res, [&] {
-                    KxServeRequest r = requestOf(req);
-                    return m_main.call([&] { return route(m_session, r).dump(-1, ' ', false,
-                                                                            nlohmann::json::error_handler_t::replace); });
-                }, "application/json");
+                answer(
+                    res,
+                    [&] {
+                        KxServeRequest r = requestOf(req);
+                        return m_main.call([&] {
+                            return route(m_session, r)
+                                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                        });
+                    },
+                    "application/json");
             };
             if (std::string(entry.method) == "GET")
                 m_server.Get(entry.path, handler);
@@ -108,10 +129,13 @@ class Server {
                 m_server.Post(entry.path, handler);
         }
         m_server.Get("/api/view.png", [this](const httplib::Request& req, httplib::Response& res) {
-            answer(res, [&] {
-                KxServeRequest r = requestOf(req);
-                return m_main.call([&] { return kxServeViewPicture(m_session, r); });
-            }, "image/png");
+            answer(
+                res,
+                [&] {
+                    KxServeRequest r = requestOf(req);
+                    return m_main.call([&] { return kxServeViewPicture(m_session, r); });
+                },
+                "image/png");
         });
 
         m_port = m_config.port ? (m_server.bind_to_port(m_config.host, m_config.port) ? m_config.port : -1)

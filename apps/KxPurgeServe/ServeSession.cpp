@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "NavigateReferrers.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "dxf/KxDxfFile.h"
@@ -9,10 +10,9 @@
 #include "ed/KxEdFormat.h"
 #include "navigation/KxZoomToObject.h"
 #include "view/KxViewChangeLog.h"
-#include "NavigateReferrers.h"
 
 namespace {
-constexpr size_t kUndoDepth = 20;   // states kept; the oldest goes first
+constexpr size_t kUndoDepth = 20;    // states kept; the oldest goes first
 constexpr size_t kMaxItems = 10000;  // items one request may name
 
 struct KindKey {
@@ -86,7 +86,8 @@ double KxServeRequest::number(const char* name, double fallback, double min, dou
     } else if (query.find(name) != query.end()) {
         char* end = nullptr;
         v = std::strtod(fromQuery.c_str(), &end);
-        if (fromQuery.empty() || *end) throw KxServeError{400, std::string("\"") + name + "\" must be a number"};
+        if (fromQuery.empty() || *end)
+            throw KxServeError{400, std::string("\"") + name + "\" must be a number"};
     }
     if (!std::isfinite(v) || v < min || v > max)
         throw KxServeError{400, std::string("\"") + name + "\" is out of range"};
@@ -133,14 +134,16 @@ PurgeDialogItem KxServeSession::item(PurgeDialogKind kind, const std::string& na
 }
 
 std::vector<PurgeDialogItem> KxServeSession::items(const KxServeRequest& request) {
-    const nlohmann::json& list = request.body.is_object() && request.body.contains("items") ? request.body["items"]
-                                                                                            : nlohmann::json();
-    if (!list.is_array() || list.empty()) throw KxServeError{400, "\"items\" must be a list of kinds and names"};
+    const nlohmann::json& list =
+        request.body.is_object() && request.body.contains("items") ? request.body["items"] : nlohmann::json();
+    if (!list.is_array() || list.empty())
+        throw KxServeError{400, "\"items\" must be a list of kinds and names"};
     if (list.size() > kMaxItems) throw KxServeError{400, "too many items"};
     std::vector<PurgeDialogItem> out;
     for (const nlohmann::json& entry : list) {
-        if (!entry.is_object() || !entry.contains("kind") || !entry.contains("name") || !entry["kind"].is_string() ||
-            !entry["name"].is_string() || entry["name"].get<std::string>().size() > 1024)
+        if (!entry.is_object() || !entry.contains("kind") || !entry.contains("name") ||
+            !entry["kind"].is_string() || !entry["name"].is_string() ||
+            entry["name"].get<std::string>().size() > 1024)
             throw KxServeError{400, "each item has a \"kind\" and a \"name\""};
         out.push_back(item(kindOf(entry["kind"]), entry["name"]));
     }
@@ -154,7 +157,8 @@ void KxServeSession::beforeChange() {
     if (!db) throw KxServeError{409, "no drawing is open"};
     std::string text;
     KxString error;
-    if (!kxdxfWriteString(*db, text, error)) throw KxServeError{500, "the drawing cannot be kept for undo: " + error.toUtf8()};
+    if (!kxdxfWriteString(*db, text, error))
+        throw KxServeError{500, "the drawing cannot be kept for undo: " + error.toUtf8()};
     m_undo.push_back(std::move(text));
     if (m_undo.size() > kUndoDepth) m_undo.erase(m_undo.begin());
     if (KxViewChangeLog* log = kxviewChangeLog(db)) log->mark();

@@ -1,10 +1,9 @@
 #pragma once
 // The state of one browser dialog over the working drawing: the lists, the navigator between its
 // steps, the objects a preview would erase, and the drawing as it was before each change (undo).
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

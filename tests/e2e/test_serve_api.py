@@ -113,6 +113,9 @@ def field_cases():
             ("GET", path, dict(params={"kind": "layers", "name": "NO SUCH"}), 404),
             ("GET", path, dict(params={"kind": "layers", "name": "WALLS\x00x"}), 404),
             ("GET", path, dict(params={"kind": "layers", "name": "\x01\x1b[2J"}), 404),
+            ("GET", path + "?kind=layers&name=%FF%FE", dict(), 404),
+            ("GET", path + "?kind=%FF&name=WALLS", dict(), 400),
+            ("GET", path + "?kind=layers%00&name=WALLS", dict(), 400),
         ]
     cases += [
         ("GET", "/api/items", dict(), 400),
@@ -351,6 +354,10 @@ def test_hard_purge_works_only_when_the_server_was_started_with_it(serve, tmp_pa
     server.ok("POST", "/api/saveas", {"name": "hard.dxf"})
     doc = ezdxf.readfile(str(server_folder(server) / "hard.dxf"))
     assert "DOOR" not in doc.blocks and len(doc.modelspace().query("INSERT")) == 0
+    # What a drawing cannot be without stays, even asked for by a hard purge.
+    for kind, name in [("layers", "0"), ("linetypes", "Continuous"), ("textstyles", "Standard")]:
+        server.ok("POST", "/api/hardpurge", items((kind, name)))
+        assert name in names(server, kind)
 
 
 def test_one_change_at_a_time(serve):

@@ -120,11 +120,24 @@ function checkedItems() {
   });
 }
 
+// After a change the chosen item may be gone, or its users changed: shown again, or cleared.
+async function reselect() {
+  if (!state.selected) return;
+  try {
+    await select(state.selected.kind, state.selected.name);
+  } catch {
+    state.selected = null;
+    $("item-title").textContent = "Choose an item";
+    for (const id of ["why", "dependents", "dump", "nav-shown"]) $(id).replaceChildren();
+  }
+}
+
 async function afterChange(message) {
   state.checked.clear();
   state.show = "changes";
   $("show-changes").checked = true;
   await loadState();
+  await reselect();
   refreshView();
   say(message);
 }
@@ -200,6 +213,7 @@ function wire() {
     state.show = "view";
     $("show-changes").checked = false;
     await loadState();
+    await reselect();
     refreshView();
     say("The last change was undone.");
   }));

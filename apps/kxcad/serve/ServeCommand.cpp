@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "../../KxPurgeServe/KxPurgeServe.h"
 #include "../KxCadCommands.h"
 #include "../KxCadDrawingFiles.h"
 #include "../KxCadStartup.h"
-#include "../../KxPurgeServe/KxPurgeServe.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdOutput.h"
@@ -24,7 +24,9 @@ namespace {
 constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2;
 std::atomic<bool> s_stop{false};
 
-void stopServing(int) { s_stop.store(true); }
+void stopServing(int) {
+    s_stop.store(true);
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "kxcad: %s\nTry 'kxcad serve --help' for more information.\n", message.c_str());
@@ -93,7 +95,8 @@ int kxcadServeMain(int argc, char** argv) {
     if (drawing.empty()) return usageError("serve: no drawing given");
     std::error_code ec;
     if (saveDir.empty()) saveDir = fs::absolute(drawing, ec).parent_path().string();
-    if (!fs::is_directory(saveDir, ec)) return usageError("serve: --save-dir " + saveDir + " is not a folder");
+    if (!fs::is_directory(saveDir, ec))
+        return usageError("serve: --save-dir " + saveDir + " is not a folder");
 
     if (language.empty()) {
         const char* env = std::getenv("KXCAD_LANG");
@@ -115,7 +118,8 @@ int kxcadServeMain(int argc, char** argv) {
     int status = kExitFile;
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
     auto serve = linker->loadModule(L"KxPurge.crx") && linker->loadModule(L"KxPurgeServe.kxm")
-                     ? reinterpret_cast<KxPurgeServeFn>(linker->getSymbolAddress(L"KxPurgeServe.kxm", kKxPurgeServeSymbol))
+                     ? reinterpret_cast<KxPurgeServeFn>(
+                           linker->getSymbolAddress(L"KxPurgeServe.kxm", kKxPurgeServeSymbol))
                      : nullptr;
     if (!serve) {
         kxedPrintError(L"kxcad: the browser dialog cannot be loaded: " + linker->lastError());
