@@ -15,18 +15,9 @@ std::string utf8(const KxString& s) {
     return s.toUtf8();
 }
 
-// The explainers join their lines with "\r\n"; blank ones are left out.
 nlohmann::json lines(const KxString& text) {
     nlohmann::json out = nlohmann::json::array();
-    const std::wstring& s = text;
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t end = s.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) end = s.size();
-        const std::wstring line = s.substr(start, end - start);
-        if (line.find_first_not_of(L" \t") != std::wstring::npos) out.push_back(KxString(line).toUtf8());
-        start = end + 1;
-    }
+    for (const std::wstring& line : whyExplainerLines(text)) out.push_back(KxString(line).toUtf8());
     return out;
 }
 
