@@ -75,6 +75,12 @@ class Server {
         // A browser keeps up to six connections open; the threads only wait for the host's thread.
         m_server.new_task_queue = [] { return new httplib::ThreadPool(8); };
         m_server.set_payload_max_length(kMaxBody);
+        // The library's default lets another program bind the same port beside this one
+        // (SO_REUSEPORT) and take some of its requests: only a lingering old socket is let be.
+        m_server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
         m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             return checked(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                      : httplib::Server::HandlerResponse::Handled;

@@ -3,6 +3,7 @@ from the person who started it (no token, another Host, another site's Origin) a
 field with a clean 4xx in JSON; the main paths give the module's answers and change the drawing one
 request at a time, and the saved files read back in ezdxf."""
 import os
+import subprocess
 import threading
 
 import ezdxf
@@ -374,3 +375,35 @@ def test_one_change_at_a_time(serve):
         t.join()
     assert sorted(answers) == [200] + [404] * 7
     assert server.ok("GET", "/api/state")["undo"] == 1
+
+
+@pytest.mark.parametrize("args,status,message", [
+    ([], 2, "no drawing given"),
+    (["{drawing}", "--port"], 2, "needs a value"),
+    (["{drawing}", "--port", "0"], 2, "from 1 to 65535"),
+    (["{drawing}", "--port", "80x"], 2, "from 1 to 65535"),
+    (["{drawing}", "--port", "70000"], 2, "from 1 to 65535"),
+    (["{drawing}", "--save-dir", "{missing}"], 2, "is not a folder"),
+    (["{drawing}", "--shout"], 2, "unknown option --shout"),
+    (["{drawing}", "{drawing}"], 2, "one drawing at a time"),
+    (["{missing}/plan.dxf"], 1, "plan.dxf"),
+    (["{broken}"], 1, "kxcad:"),
+])
+def test_the_command_line_refuses_what_it_cannot_serve(kxcad_path, tmp_path, args, status, message):
+    drawing = tmp_path / "plan.dxf"
+    serve_server.make_drawing(str(drawing))
+    broken = tmp_path / "broken.dxf"
+    broken.write_text("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n")
+    fill = {"drawing": drawing, "missing": tmp_path / "missing", "broken": broken}
+    argv = [str(kxcad_path), "serve", "--settings", str(tmp_path / "s")] + [a.format(**fill) for a in args]
+    run = subprocess.run(argv, capture_output=True, text=True, timeout=60)
+    assert run.returncode == status and message in run.stderr, (run.returncode, run.stdout, run.stderr)
+    assert "Open http" not in run.stdout
+
+
+def test_a_port_already_taken_is_refused(serve, kxcad_path, tmp_path):
+    first = serve()
+    run = subprocess.run([str(kxcad_path), "serve", str(first.drawing), "--port", str(first.port),
+                          "--settings", str(tmp_path / "s")], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 1 and "cannot listen on 127.0.0.1:%d" % first.port in run.stderr
+    assert first.ok("GET", "/api/state")["purgeable"] == len(PURGEABLE)

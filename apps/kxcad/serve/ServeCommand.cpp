@@ -94,9 +94,10 @@ int kxcadServeMain(int argc, char** argv) {
     }
     if (drawing.empty()) return usageError("serve: no drawing given");
     std::error_code ec;
-    if (saveDir.empty()) saveDir = fs::absolute(drawing, ec).parent_path().string();
-    if (!fs::is_directory(saveDir, ec))
+    // By default "save as" writes beside the drawing (whose folder is there once it has been read).
+    if (!saveDir.empty() && !fs::is_directory(saveDir, ec))
         return usageError("serve: --save-dir " + saveDir + " is not a folder");
+    if (saveDir.empty()) saveDir = fs::absolute(drawing, ec).parent_path().string();
 
     if (language.empty()) {
         const char* env = std::getenv("KXCAD_LANG");
