@@ -1,6 +1,7 @@
 #include "ServeCommand.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -24,8 +25,9 @@ namespace {
 constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2;
 std::atomic<bool> s_stop{false};
 
+// The first Ctrl-C lets the server answer the request at hand and stop; a second ends it at once.
 void stopServing(int) {
-    s_stop.store(true);
+    if (s_stop.exchange(true)) _exit(130);
 }
 
 int usageError(const std::string& message) {
