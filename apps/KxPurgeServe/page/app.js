@@ -110,6 +110,7 @@ async function select(kind, name) {
       el("ul", {}, ...g.items.map((i) => el("li", { textContent: [i.text, i.layerState, i.layout].filter(Boolean).join(" — ") }))))));
   const dump = await get("/api/dump", { kind, name });
   $("dump").textContent = dump.text;
+  $("dump-box").hidden = false;
   $("nav-shown").textContent = "";
 }
 
@@ -129,6 +130,7 @@ async function reselect() {
     state.selected = null;
     $("item-title").textContent = "Choose an item";
     for (const id of ["why", "dependents", "dump", "nav-shown"]) $(id).replaceChildren();
+    $("dump-box").hidden = true;
   }
 }
 
