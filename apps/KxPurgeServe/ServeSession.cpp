@@ -12,8 +12,9 @@
 #include "view/KxViewChangeLog.h"
 
 namespace {
-constexpr size_t kUndoDepth = 20;    // states kept; the oldest goes first
-constexpr size_t kMaxItems = 10000;  // items one request may name
+constexpr size_t kUndoDepth = 20;                 // states kept; the oldest goes first
+constexpr size_t kUndoBytes = size_t(512) << 20;  // and no more text than this (the newest always stays)
+constexpr size_t kMaxItems = 10000;               // items one request may name
 
 struct KindKey {
     PurgeDialogKind kind;
@@ -160,7 +161,12 @@ void KxServeSession::beforeChange() {
     if (!kxdxfWriteString(*db, text, error))
         throw KxServeError{500, "the drawing cannot be kept for undo: " + error.toUtf8()};
     m_undo.push_back(std::move(text));
-    if (m_undo.size() > kUndoDepth) m_undo.erase(m_undo.begin());
+    size_t bytes = 0;
+    for (const std::string& state : m_undo) bytes += state.size();
+    while (m_undo.size() > 1 && (m_undo.size() > kUndoDepth || bytes > kUndoBytes)) {
+        bytes -= m_undo.front().size();
+        m_undo.erase(m_undo.begin());
+    }
     if (KxViewChangeLog* log = kxviewChangeLog(db)) log->mark();
     ++m_changes;
 }

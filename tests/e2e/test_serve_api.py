@@ -407,3 +407,16 @@ def test_a_port_already_taken_is_refused(serve, kxcad_path, tmp_path):
                           "--settings", str(tmp_path / "s")], capture_output=True, text=True, timeout=60)
     assert run.returncode == 1 and "cannot listen on 127.0.0.1:%d" % first.port in run.stderr
     assert first.ok("GET", "/api/state")["purgeable"] == len(PURGEABLE)
+
+
+def test_undo_keeps_the_last_twenty_changes(serve):
+    server = serve()
+    server.ok("POST", "/api/purge", items(("layers", "SPARE")))
+    depths = [server.ok("POST", "/api/overkill", {})["undo"] for _ in range(20)]
+    assert depths == list(range(2, 21)) + [20]
+    for _ in range(20):
+        server.ok("POST", "/api/undo")
+    # The oldest change (the purge) fell out: it stays done, and there is nothing more to undo.
+    assert server.request("POST", "/api/undo", body={}).status == 409
+    assert "SPARE" not in names(server, "layers")
+    assert len(names(server, "layers")) == 3
