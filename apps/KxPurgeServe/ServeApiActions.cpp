@@ -20,6 +20,7 @@
 #include "navigation/KxZoomToObject.h"
 #include "navigation/SelectRefObjects.h"
 #include "overkill/COverkillEngine.h"
+#include "rx/KxRxFileReplacement.h"
 
 namespace {
 KxDbObjectIdArray idsOf(const std::vector<PurgeDialogItem>& items) {
@@ -215,6 +216,23 @@ nlohmann::json saveTo(KxServeSession& s, const std::string& path) {
     s.noteSaved();
     return {{"saved", path}};
 }
+
+// Save as writes only the file it names: a save follows a symbolic link to the file it points at,
+// and a link put under the name after the name was checked would lead out of the folder. The
+// replacement renames over the name itself, so what matters is only what is there when it starts.
+nlohmann::json saveAsTo(KxServeSession& s, const std::string& path) {
+    std::string text, message;
+    KxString error;
+    if (!kxdxfWriteString(*s.database(), text, error)) throw KxServeError{500, error.toUtf8()};
+    KxRxFileReplacement file;
+    if (!file.begin(path, message)) throw KxServeError{500, message};
+    if (file.target() != path)
+        throw KxServeError{400, "the name is taken by something that is not a drawing file"};
+    if (!file.write(text, message) || !file.commit(message))
+        throw KxServeError{500, message + "; the drawing was not saved"};
+    s.noteSaved();
+    return {{"saved", path}};
+}
 }  // namespace
 
 nlohmann::json kxServeSave(KxServeSession& s, const KxServeRequest&) {
@@ -227,5 +245,5 @@ nlohmann::json kxServeSaveAs(KxServeSession& s, const KxServeRequest& r) {
     std::string path, error;
     if (!kxServeSaveAsPath(s.config().saveDir, r.text("name", 255), path, error))
         throw KxServeError{400, error};
-    return saveTo(s, path);
+    return saveAsTo(s, path);
 }

@@ -332,6 +332,12 @@ def test_save_as_writes_into_the_folder_given(serve, tmp_path):
     assert server.ok("POST", "/api/saveas", {"name": "Copy.DXF"})["saved"] == str(out.resolve() / "Copy.DXF")
     assert "SPARE" not in ezdxf.readfile(str(out / "Copy.DXF")).layers
     assert not (tmp_path / "work" / "Copy.DXF").exists()
+    # An existing drawing is written over; any name a file may have is kept as it is.
+    server.ok("POST", "/api/undo")
+    for name in ["Copy.DXF", "Plan ü – 2.dxf"]:
+        server.ok("POST", "/api/saveas", {"name": name})
+        assert "SPARE" in ezdxf.readfile(str(out / name)).layers
+    assert sorted(p.name for p in out.iterdir()) == ["Copy.DXF", "Plan ü – 2.dxf"]
 
 
 def test_overkill_removes_the_duplicate_and_undo_brings_it_back(serve):
