@@ -91,6 +91,7 @@ async function run(browser) {
   await status(page).filter({ hasText: "4 items checked" }).waitFor();
   await page.click("#purge");
   await page.locator("#kinds summary", { hasText: "layers" }).filter({ hasText: "(0 can go)" }).waitFor();
+  await status(page).filter({ hasText: "Objects purged" }).waitFor();
 
   // A name that leads out of the folder is refused on the page; a plain one is saved.
   await page.fill("#saveas-name", "../escape.dxf");

@@ -25,12 +25,18 @@ function say(text, error) {
   $("status").className = error ? "error" : "";
 }
 
-async function attempt(work) {
-  try {
-    await work();
-  } catch (e) {
-    say(e.message, true);
-  }
+// Actions run one after the other, in the order they were asked for: the answer of one (its
+// message, the lists it reloads) never lands in the middle of the next.
+let queue = Promise.resolve();
+function attempt(work) {
+  queue = queue.then(async () => {
+    try {
+      await work();
+    } catch (e) {
+      say(e.message, true);
+    }
+  });
+  return queue;
 }
 
 const key = (kind, name) => kind + "\n" + name;
