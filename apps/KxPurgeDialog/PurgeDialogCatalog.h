@@ -13,11 +13,27 @@
 class KxDbDatabase;
 
 // A kind of the dialog: a listed kind of the purge module by its index in the module's table of
-// kinds (blocks first), then proxies.
+// kinds, then proxies. The names are for callers that pick one kind (the browser session's keys).
 enum class PurgeDialogKind : int {
-    kBlock = 0,
-    kProxy = kPurgeListedKindCount,
+    kBlock,
+    kDimensionStyle,
+    kLayer,
+    kLineType,
+    kMaterial,
+    kMLineStyle,
+    kPlotStyle,
+    kShape,
+    kTableStyle,
+    kTextStyle,
+    kVisualStyle,
+    kMLeaderStyle,
+    kGroup,
+    kDetailViewStyle,
+    kSectionViewStyle,
+    kProxy,
 };
+static_assert(static_cast<int>(PurgeDialogKind::kProxy) == kPurgeListedKindCount,
+              "one named dialog kind per listed kind of the module's table, then proxies");
 inline constexpr int kPurgeDialogCategoryCount = kPurgeListedKindCount;  // proxies not counted
 
 // One item as the dialog shows and chooses it.

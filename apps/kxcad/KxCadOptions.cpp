@@ -59,7 +59,8 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
             };
             static const Opt opts[] = {{"-c", "--input", 0},       {"-s", "--script", 1},
                                        {"-o", "--output", 2},      {nullptr, "--lang", 3},
-                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5}};
+                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5},
+                                       {nullptr, "--picture", 6}};
             bool found = false;
             for (const Opt& opt : opts) {
                 std::string value;
@@ -95,6 +96,9 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
                     case 5:
                         if (!once(o.usageLog)) return false;
                         break;
+                    case 6:
+                        if (!once(o.picture)) return false;
+                        break;
                 }
                 break;
             }
@@ -112,6 +116,10 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
     }
     if (o.output && o.output->empty()) {
         error = "option --output needs a file name";
+        return false;
+    }
+    if (o.picture && o.picture->empty()) {
+        error = "option --picture needs a file name";
         return false;
     }
     if (o.language && o.language->empty()) {
@@ -133,6 +141,7 @@ const char* kxcadUsage() {
            "      --lang CODE       language of the texts (default en; also KXCAD_LANG)\n"
            "      --settings DIR    the user settings folder\n"
            "      --usage-log FILE  write usage records and activity notifications as JSON lines\n"
+           "      --picture FILE    draw model space into FILE (.png, .svg or .pdf) when the input is done\n"
            "      --debug-commands  add the purge module's developer commands (testPurgeGraph, ...)\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
@@ -141,5 +150,9 @@ const char* kxcadUsage() {
            "Dialogs (PURGE opens the purge dialog) are on at a terminal and off for scripts;\n"
            "SETVAR CMDDIA 1 switches them on.\n"
            "Exit status: 0 success; 1 the drawing could not be opened or saved; 2 bad usage;\n"
-           "3 the input ended while a command still waited, or named an unknown command.\n";
+           "3 the input ended while a command still waited, or named an unknown command.\n"
+           "\n"
+           "Other ways to run it (each has its own --help):\n"
+           "  kxcad clean ...        purge and overkill many drawings, with a report\n"
+           "  kxcad serve DRAWING    the purge dialog in a browser, on this machine's loopback address\n";
 }

@@ -12,7 +12,9 @@
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
 #include "clean/CleanCommand.h"
+#include "serve/ServeCommand.h"
 #include "commands/HardPurgeModule.h"
+#include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
@@ -22,6 +24,8 @@
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxFiles.h"
 #include "rx/KxRxResourceInstance.h"
+#include "view/KxViewChangeLog.h"
+#include "view/KxViewRender.h"
 
 namespace {
 constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2, kExitInput = 3;
@@ -36,6 +40,7 @@ int usageError(const std::string& message) {
 int main(int argc, char** argv) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
     if (argc > 1 && std::string(argv[1]) == "clean") return kxcadCleanMain(argc - 2, argv + 2);
+    if (argc > 1 && std::string(argv[1]) == "serve") return kxcadServeMain(argc - 2, argv + 2);
 
     KxCadOptions options;
     std::string error;
@@ -48,6 +53,10 @@ int main(int argc, char** argv) {
         std::printf("kxcad %s\n", KXCAD_VERSION);
         return kExitOk;
     }
+
+    KxViewFormat pictureFormat;
+    if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
+        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
 
     std::string language = options.language ? *options.language : "";
     if (language.empty()) {
@@ -82,7 +91,9 @@ int main(int argc, char** argv) {
     } else {
         db = std::make_unique<KxDbDatabase>(true);
     }
-    kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    KxApDocument* opened = kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    // DIFFPICTURE shows what changed since the drawing was opened.
+    if (opened) kxviewStartChangeLog(opened->database());
 
     kxcadRegisterHostCommands();
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
@@ -118,6 +129,16 @@ int main(int argc, char** argv) {
         status = kExitInput;
     } else if (result == KxEdCommandProcessor::Result::kUnknownCommand) {
         status = kExitInput;
+    }
+
+    if (options.picture && status != kExitInput) {
+        KxString pictureError;
+        KxApDocument* doc = kxDocManagerPtr()->curDocument();
+        if (!doc || !kxcadWriteModelPicture(doc->database(), *options.picture, pictureError)) {
+            kxedPrintError(L"kxcad: " + pictureError);
+            status = kExitFile;
+        }
+        kxedFlushOutput();
     }
 
     if (options.output) {
