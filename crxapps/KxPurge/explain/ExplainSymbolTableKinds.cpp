@@ -4,34 +4,40 @@
 #include "db/KxDbDatabase.h"
 #include "db/KxResBuf.h"
 #include "ed/KxEdSysVars.h"
+#include "explain/ExplainTextIds.h"
 #include "explain/KxNonPurgeExplainers.h"
 #include "explain/NonPurgeExplainerCommon.h"
 
 using namespace kxpurge::explain;
+namespace R = kxpurge::reasons;
 
 void KxNonPurgeExplainer_DimensionStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic,
                                                                int index, KxString& reason, KxString&) {
-    explainItem(category, generic, index, reason, 62232, [](const DBOBJECTINFO& info, KxDbDatabase* db) {
-        if (nameIs(info, L"STANDARD")) return 62252;
-        if (isCurrent(info, db, &KxDbDatabase::dimstyle)) return 62220;
-        return info.isDependent ? 62246 : 62221;
-    });
+    explainItem(category, generic, index, reason, R::kDimStyleGeneral,
+                [](const DBOBJECTINFO& info, KxDbDatabase* db) {
+                    if (nameIs(info, L"STANDARD")) return R::kDimStyleStandard;
+                    if (isCurrent(info, db, &KxDbDatabase::dimstyle)) return R::kDimStyleCurrent;
+                    return info.isDependent ? R::kDimStyleExternal : R::kDimStyleUsed;
+                });
 }
 
 void KxNonPurgeExplainer_LineType::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index,
                                                          KxString& reason, KxString&) {
-    explainItem(category, generic, index, reason, 62230, [](const DBOBJECTINFO& info, KxDbDatabase* db) {
-        // ByBlock, ByLayer, Continuous.
-        if (nameIsReserved(info, {1, 0, 3})) return 62216;
-        if (isCurrent(info, db, &KxDbDatabase::celtype)) return 62224;
-        return info.isDependent ? 62248 : 62225;
-    });
+    explainItem(category, generic, index, reason, R::kLinetypeGeneral,
+                [](const DBOBJECTINFO& info, KxDbDatabase* db) {
+                    // ByBlock, ByLayer, Continuous.
+                    if (nameIsReserved(info, {1, 0, 3})) return R::kLinetypeReserved;
+                    if (isCurrent(info, db, &KxDbDatabase::celtype)) return R::kLinetypeCurrent;
+                    return info.isDependent ? R::kLinetypeExternal : R::kLinetypeUsed;
+                });
 }
 
 void KxNonPurgeExplainer_Shape::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic, int index,
                                                       KxString& reason, KxString&) {
-    explainItem(category, generic, index, reason, 62226,
-                [](const DBOBJECTINFO& info, KxDbDatabase*) { return info.isDependent ? 62250 : 62236; });
+    explainItem(category, generic, index, reason, R::kShapeGeneral,
+                [](const DBOBJECTINFO& info, KxDbDatabase*) {
+                    return info.isDependent ? R::kShapeExternal : R::kShapeUsed;
+                });
 }
 
 KxNonPurgeExplainer_TextStyle::KxNonPurgeExplainer_TextStyle() {
@@ -66,10 +72,12 @@ KxNonPurgeExplainer_TextStyle::~KxNonPurgeExplainer_TextStyle() = default;
 
 void KxNonPurgeExplainer_TextStyle::obtainNonPurgeReasons(KxDbPurgeCategory* category, bool generic,
                                                           int index, KxString& reason, KxString&) {
-    explainItem(category, generic, index, reason, 62229, [this](const DBOBJECTINFO& info, KxDbDatabase* db) {
-        if (nameIs(info, L"STANDARD")) return 62217;
-        if (isCurrent(info, db, &KxDbDatabase::textstyle)) return 62227;
-        if (info.isDependent) return 62251;
-        return !m_fontAlt.empty() && nameIs(info, m_fontAlt.c_str()) ? 62255 : 62228;
-    });
+    explainItem(category, generic, index, reason, R::kTextStyleGeneral,
+                [this](const DBOBJECTINFO& info, KxDbDatabase* db) {
+                    if (nameIs(info, L"STANDARD")) return R::kTextStyleStandard;
+                    if (isCurrent(info, db, &KxDbDatabase::textstyle)) return R::kTextStyleCurrent;
+                    if (info.isDependent) return R::kTextStyleExternal;
+                    return !m_fontAlt.empty() && nameIs(info, m_fontAlt.c_str()) ? R::kTextStyleFontAlt
+                                                                                 : R::kTextStyleUsed;
+                });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Resource numbers of the reasons the dictionary kinds give for an item that cannot be purged: for
-// each kind the general text first, then one per reason.
+// Resource numbers of the reasons the kinds give for an item that cannot be purged: for each kind the
+// general text first, then one per reason.
 namespace kxpurge::reasons {
 enum : unsigned int {
     kMaterialGeneral = 62275,
@@ -50,5 +50,28 @@ enum : unsigned int {
     kDetailViewStyleCurrent = 62368,
     kDetailViewStyleExternal = 62369,
     kDetailViewStyleUsed = 62370,
+
+    kDimStyleGeneral = 62232,
+    kDimStyleStandard = 62252,
+    kDimStyleCurrent = 62220,
+    kDimStyleExternal = 62246,
+    kDimStyleUsed = 62221,
+
+    kLinetypeGeneral = 62230,
+    kLinetypeReserved = 62216,
+    kLinetypeCurrent = 62224,
+    kLinetypeExternal = 62248,
+    kLinetypeUsed = 62225,
+
+    kShapeGeneral = 62226,
+    kShapeExternal = 62250,
+    kShapeUsed = 62236,
+
+    kTextStyleGeneral = 62229,
+    kTextStyleStandard = 62217,
+    kTextStyleCurrent = 62227,
+    kTextStyleExternal = 62251,
+    kTextStyleFontAlt = 62255,
+    kTextStyleUsed = 62228,
 };
 }  // namespace kxpurge::reasons
