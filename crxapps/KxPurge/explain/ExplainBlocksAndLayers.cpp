@@ -1,6 +1,7 @@
 // Blocks and layers: the analysers read what refers to the item in the drawing's relation graph.
 #include "db/KxDbDatabase.h"
 #include "dependents/KxDbPurgeCaches.h"
+#include "explain/ExplainTextIds.h"
 #include "explain/KxBlockNonPurgeExplainer.h"
 #include "explain/KxLayerNonPurgeExplainer.h"
 #include "explain/KxNonPurgeExplainers.h"
@@ -23,7 +24,7 @@ void KxNonPurgeExplainer_Block::obtainNonPurgeReasons(KxDbPurgeCategory* categor
                                                       KxString& reason, KxString& detail) {
     const DBOBJECTINFO* info = recordToExplain(category, generic, index);
     if (!info) {
-        setReason(reason, 62219);
+        setReason(reason, kxpurge::reasons::kBlockGeneral);
         return;
     }
     KxBlockNonPurgeExplainer::getBlockNonPurgeExplain(info->objectId, graphFor(category, *info), reason,
@@ -34,13 +35,13 @@ void KxNonPurgeExplainer_Layer::obtainNonPurgeReasons(KxDbPurgeCategory* categor
                                                       KxString& reason, KxString& detail) {
     const DBOBJECTINFO* info = recordToExplain(category, generic, index);
     if (!info) {
-        setReason(reason, 62231);
+        setReason(reason, kxpurge::reasons::kLayerGeneral);
     } else if (nameIs(*info, L"0") || nameIs(*info, L"DEFPOINTS")) {
-        setReason(reason, 62215);
+        setReason(reason, kxpurge::reasons::kLayerReserved);
     } else if (!info->isDependent) {
         KxLayerNonPurgeExplainer::getNonPurgeableExplain(info->objectId, graphFor(category, *info), reason,
                                                          detail);
     } else {
-        setReason(reason, 62247);
+        setReason(reason, kxpurge::reasons::kLayerExternal);
     }
 }

@@ -73,5 +73,47 @@ enum : unsigned int {
     kTextStyleExternal = 62251,
     kTextStyleFontAlt = 62255,
     kTextStyleUsed = 62228,
+
+    kBlockGeneral = 62219,
+    kBlockOfLayout = 62256,  // followed by the layout's name
+    kBlockInUse = 62550,
+    kBlockNested = 62551,
+    kBlockInserted = 62552,
+    kBlockArrowOfStyles = 62553,
+    kBlockOfMLeaderStyles = 62554,
+    kBlockOfDetailViewStyles = 62555,
+    kBlockOfSectionViewStyles = 62556,
+    kBlockExternal = 62557,
+    kBlockArrowOfStyle = 62560,  // followed by the style's name
+    kBlockOfMLeaderStyle = 62561,
+    kBlockOfDetailViewStyle = 62562,
+    kBlockOfSectionViewStyle = 62563,
+    kBlockOfMLeaders = 62564,
+    kBlockCurrentArrowFirst = 62565,  // DIMBLK, DIMBLK1, DIMBLK2, DIMLDRBLK in turn
+    kBlockHowTo = 62570,
+    kBlockEraseReferences = 62571,
+    kBlockSeeDependents = 62572,
+    kBlockEraseNestedReferences = 62573,
+    kBlockChangeArrows = 62574,
+    kBlockChangeMLeaderStyles = 62575,
+    kBlockDetachExternal = 62576,
+    kBlockChangeDetailViewStyles = 62577,
+    kBlockChangeSectionViewStyles = 62578,
+    kBlockChangeMLeaders = 62579,
+    kBlockSetArrowFirst = 62580,  // DIMBLK, DIMBLK1, DIMBLK2, DIMLDRBLK in turn
+    kBlockNeeded = 62631,
+    kBlockReferenced = 62632,
+
+    kLayerGeneral = 62231,
+    kLayerReserved = 62215,
+    kLayerExternal = 62247,
+    kLayerCurrent = 62223,
+    kLayerUsed = 62527,
+    kLayerHowTo = 62528,
+    kLayerMakeAnotherCurrent = 62529,
+    kLayerMoveObjects = 62530,
+    kLayerEditBlocks = 62531,
+    kLayerSeeDependents = 62532,
+    kLayerNeeded = 62630,
 };
 }  // namespace kxpurge::reasons

@@ -4,6 +4,7 @@
 #include "db/KxDbDimension.h"
 #include "db/KxDbStyles.h"
 #include "db/KxDbSymbolTableRecord.h"
+#include "explain/ExplainTextIds.h"
 #include "explain/KxNonPurgeExplainerUtil.h"
 #include "frame/KxPurgeResources.h"
 #include "hardpurge/KxPurgeHardDbUtil.h"
@@ -19,17 +20,17 @@ void KxBlockNonPurgeExplainer::getBlockNonPurgeExplain(KxDbObjectId blockId,
     KxString layoutName;
     KxDbObjectId layoutId;
     if (KxPurgeHardDbUtil::isLayoutBlock(blockId, layoutName, layoutId)) {
-        reason = loadKxPurgeResourceString(62256);
+        reason = loadKxPurgeResourceString(kxpurge::reasons::kBlockOfLayout);
         reason += layoutName;
         return;
     }
 
     KxString header;
-    appendResourceLine(header, 62550);
+    appendResourceLine(header, kxpurge::reasons::kBlockInUse);
     if (isFromXRef(blockId)) {
-        appendResourceLine(header, 62557);
-        appendResourceLine(detail, 62570);
-        appendResourceLine(detail, 62576);
+        appendResourceLine(header, kxpurge::reasons::kBlockExternal);
+        appendResourceLine(detail, kxpurge::reasons::kBlockHowTo);
+        appendResourceLine(detail, kxpurge::reasons::kBlockDetachExternal);
         reason = header;
         return;
     }
@@ -63,33 +64,38 @@ void KxBlockNonPurgeExplainer::getBlockNonPurgeExplain(KxDbObjectId blockId,
                            db->dimldrblk() == blockId};
 
     KxString causes;
-    if (nested) appendResourceLine(causes, 62551);
-    if (inserted) appendResourceLine(causes, 62552);
-    countLine(causes, nDim, 62560, 62553, dimName);
-    countLine(causes, nStyle, 62561, 62554, styleName);
-    if (nLeader > 0) appendResourceLine(causes, 62564);
-    countLine(causes, nDetail, 62562, 62555, detailName);
-    countLine(causes, nSection, 62563, 62556, sectionName);
+    if (nested) appendResourceLine(causes, kxpurge::reasons::kBlockNested);
+    if (inserted) appendResourceLine(causes, kxpurge::reasons::kBlockInserted);
+    countLine(causes, nDim, kxpurge::reasons::kBlockArrowOfStyle, kxpurge::reasons::kBlockArrowOfStyles,
+              dimName);
+    countLine(causes, nStyle, kxpurge::reasons::kBlockOfMLeaderStyle, kxpurge::reasons::kBlockOfMLeaderStyles,
+              styleName);
+    if (nLeader > 0) appendResourceLine(causes, kxpurge::reasons::kBlockOfMLeaders);
+    countLine(causes, nDetail, kxpurge::reasons::kBlockOfDetailViewStyle,
+              kxpurge::reasons::kBlockOfDetailViewStyles, detailName);
+    countLine(causes, nSection, kxpurge::reasons::kBlockOfSectionViewStyle,
+              kxpurge::reasons::kBlockOfSectionViewStyles, sectionName);
     for (unsigned i = 0; i < 4; ++i)
-        if (arrow[i]) appendResourceLine(causes, 62565 + i);
+        if (arrow[i]) appendResourceLine(causes, kxpurge::reasons::kBlockCurrentArrowFirst + i);
 
     if (!causes.isEmpty()) {
         appendLine(header, causes);
-        appendResourceLine(detail, 62570);
-        if (nested) appendResourceLine(detail, 62573);
+        appendResourceLine(detail, kxpurge::reasons::kBlockHowTo);
+        if (nested) appendResourceLine(detail, kxpurge::reasons::kBlockEraseNestedReferences);
         if (inserted) {
-            appendResourceLine(detail, 62571);
-            appendResourceLine(detail, 62572);
+            appendResourceLine(detail, kxpurge::reasons::kBlockEraseReferences);
+            appendResourceLine(detail, kxpurge::reasons::kBlockSeeDependents);
         }
-        if (nDim > 0) appendResourceLine(detail, 62574);
-        if (nStyle > 0) appendResourceLine(detail, 62575);
-        if (nLeader > 0) appendResourceLine(detail, 62579);
-        if (nDetail > 0) appendResourceLine(detail, 62577);
-        if (nSection > 0) appendResourceLine(detail, 62578);
+        if (nDim > 0) appendResourceLine(detail, kxpurge::reasons::kBlockChangeArrows);
+        if (nStyle > 0) appendResourceLine(detail, kxpurge::reasons::kBlockChangeMLeaderStyles);
+        if (nLeader > 0) appendResourceLine(detail, kxpurge::reasons::kBlockChangeMLeaders);
+        if (nDetail > 0) appendResourceLine(detail, kxpurge::reasons::kBlockChangeDetailViewStyles);
+        if (nSection > 0) appendResourceLine(detail, kxpurge::reasons::kBlockChangeSectionViewStyles);
         for (unsigned i = 0; i < 4; ++i)
-            if (arrow[i]) appendResourceLine(detail, 62580 + i);
+            if (arrow[i]) appendResourceLine(detail, kxpurge::reasons::kBlockSetArrowFirst + i);
     } else {
-        header = loadKxPurgeResourceString(refs.isEmpty() ? 62631 : 62632);
+        header = loadKxPurgeResourceString(refs.isEmpty() ? kxpurge::reasons::kBlockNeeded
+                                                          : kxpurge::reasons::kBlockReferenced);
     }
     reason = header;
 }

@@ -2,6 +2,7 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbSymbolTableRecord.h"
+#include "explain/ExplainTextIds.h"
 #include "explain/KxNonPurgeExplainerUtil.h"
 #include "frame/KxPurgeResources.h"
 #include "hardpurge/KxPurgeHardDbUtil.h"
@@ -22,29 +23,29 @@ void KxLayerNonPurgeExplainer::getNonPurgeableExplain(KxDbObjectId layerId,
     bool current = false;
     if (KxDbDatabase* db = layerId.database()) {
         current = layerId == db->clayer();
-        if (current) appendResourceLine(text, 62223);
+        if (current) appendResourceLine(text, kxpurge::reasons::kLayerCurrent);
     }
     const bool inBlock = hasBlockUsedLayer(refs);
 
     auto detailLines = [&] {
-        appendResourceLine(detail, 62528);
-        if (current) appendResourceLine(detail, 62529);
+        appendResourceLine(detail, kxpurge::reasons::kLayerHowTo);
+        if (current) appendResourceLine(detail, kxpurge::reasons::kLayerMakeAnotherCurrent);
         if (used) {
-            appendResourceLine(detail, 62530);
-            appendResourceLine(detail, 62532);
+            appendResourceLine(detail, kxpurge::reasons::kLayerMoveObjects);
+            appendResourceLine(detail, kxpurge::reasons::kLayerSeeDependents);
         }
         if (inBlock) {
-            appendResourceLine(detail, 62531);
-            if (!used) appendResourceLine(detail, 62532);
+            appendResourceLine(detail, kxpurge::reasons::kLayerEditBlocks);
+            if (!used) appendResourceLine(detail, kxpurge::reasons::kLayerSeeDependents);
         }
     };
     if (used) {
-        appendResourceLine(text, 62527);
+        appendResourceLine(text, kxpurge::reasons::kLayerUsed);
         detailLines();
     } else if (current) {
         detailLines();
     } else {
-        text = loadKxPurgeResourceString(62630);
+        text = loadKxPurgeResourceString(kxpurge::reasons::kLayerNeeded);
     }
     reason = text;
 }
