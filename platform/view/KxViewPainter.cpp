@@ -45,6 +45,10 @@ KxGePoint2d KxViewPainter::fromDevice(double x, double y) const {
 
 void KxViewPainter::path(const std::vector<KxGePoint3d>& points, bool closed) {
     cairo_new_path(m_cr);
+    addPath(points, closed);
+}
+
+void KxViewPainter::addPath(const std::vector<KxGePoint3d>& points, bool closed) {
     bool first = true;
     for (const KxGePoint3d& p : points) {
         const KxGePoint2d d = device(p);
@@ -78,18 +82,7 @@ void KxViewPainter::stroke(const std::vector<KxGePoint3d>& points, bool closed, 
 void KxViewPainter::fill(const std::vector<std::vector<KxGePoint3d>>& loops, const KxViewRgb& color,
                          double alpha) {
     cairo_new_path(m_cr);
-    for (const auto& loop : loops) {
-        bool first = true;
-        for (const KxGePoint3d& p : loop) {
-            const KxGePoint2d d = device(p);
-            if (first)
-                cairo_move_to(m_cr, d.x, d.y);
-            else
-                cairo_line_to(m_cr, d.x, d.y);
-            first = false;
-        }
-        if (!first) cairo_close_path(m_cr);
-    }
+    for (const auto& loop : loops) addPath(loop, true);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgba(m_cr, color.r, color.g, color.b, alpha);
     cairo_fill(m_cr);
@@ -105,18 +98,7 @@ void KxViewPainter::dot(const KxGePoint3d& p, double radiusPx, const KxViewRgb& 
 
 void KxViewPainter::clipTo(const std::vector<std::vector<KxGePoint3d>>& loops) {
     cairo_new_path(m_cr);
-    for (const auto& loop : loops) {
-        bool first = true;
-        for (const KxGePoint3d& p : loop) {
-            const KxGePoint2d d = device(p);
-            if (first)
-                cairo_move_to(m_cr, d.x, d.y);
-            else
-                cairo_line_to(m_cr, d.x, d.y);
-            first = false;
-        }
-        if (!first) cairo_close_path(m_cr);
-    }
+    for (const auto& loop : loops) addPath(loop, true);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(m_cr);
 }

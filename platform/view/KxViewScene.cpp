@@ -207,17 +207,15 @@ KxViewPen KxViewScene::pen(const KxViewStyle& style, const KxViewContext& ctx) c
             p.color = kxviewFade(style.color, 0.22);
             break;
         case KxViewMark::kHighlight:
+        case KxViewMark::kRollover: {
+            // A glow under the entity; the lighter one for objects under the cursor.
+            const bool full = ctx.mark == KxViewMark::kHighlight;
             p.color = kHighlightColor;
-            p.alpha = 0.6;
-            p.width += 6;
+            p.alpha = full ? 0.6 : 0.35;
+            p.width += full ? 6 : 4;
             p.dashes.clear();
             break;
-        case KxViewMark::kRollover:
-            p.color = kHighlightColor;
-            p.alpha = 0.35;
-            p.width += 4;
-            p.dashes.clear();
-            break;
+        }
         default:
             break;
     }
@@ -326,7 +324,8 @@ void KxViewScene::drawViewport(const KxDbViewport* vp, const KxViewStyle& style,
     inner.placement = ctx.placement * toSheet;
     inner.viewportFrozen = &vp->frozenLayers();
     inner.byBlockColor = kxviewIndexColor(7);
-    inner.mark = ctx.mark == KxViewMark::kNormal ? KxViewMark::kNormal : ctx.mark;
+    // Model space seen through a marked viewport is not marked itself, only dimmed with the rest.
+    inner.mark = ctx.mark == KxViewMark::kDimmed ? KxViewMark::kDimmed : KxViewMark::kNormal;
     m_inViewport = true;
     std::vector<KxDbObjectId> ids;
     {
