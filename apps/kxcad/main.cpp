@@ -11,6 +11,7 @@
 #include "KxCadDrawingFiles.h"
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
+#include "clean/CleanCommand.h"
 #include "commands/HardPurgeModule.h"
 #include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
@@ -36,6 +37,7 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+    if (argc > 1 && std::string(argv[1]) == "clean") return kxcadCleanMain(argc - 2, argv + 2);
 
     KxCadOptions options;
     std::string error;
