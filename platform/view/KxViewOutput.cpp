@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace {
 struct TempFile {
@@ -89,18 +90,28 @@ bool kxviewWritePicture(KxViewFormat format, const std::string& path, int width,
             break;
     }
     cairo_status_t status = cairo_surface_status(surface);
+    std::string drawError;
     if (status == CAIRO_STATUS_SUCCESS) {
         cairo_t* cr = cairo_create(surface);
         paper(cr);
-        draw(cr);
-        status = cairo_status(cr);
+        try {
+            draw(cr);
+            status = cairo_status(cr);
+        } catch (const std::exception& e) {
+            // Out of memory, say: the picture is not written, and the message says why.
+            drawError = e.what();
+        }
         cairo_destroy(cr);
-        if (status == CAIRO_STATUS_SUCCESS && format == KxViewFormat::kPng)
+        if (status == CAIRO_STATUS_SUCCESS && drawError.empty() && format == KxViewFormat::kPng)
             status = cairo_surface_write_to_png_stream(surface, &writeChunk, &temp);
         cairo_surface_finish(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     }
     cairo_surface_destroy(surface);
+    if (!drawError.empty()) {
+        error = text("cannot draw the picture " + path + ": " + drawError);
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS || temp.failed) {
         error = text("cannot write the picture " + path + ": " +
                      (temp.failed ? std::string(std::strerror(errno)) : cairo_status_to_string(status)));

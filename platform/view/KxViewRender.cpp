@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "db/KxDbEntities.h"
 #include "view/KxViewOutput.h"
@@ -30,12 +31,14 @@ KxDbExtents measuredInk(const KxViewRequest& request, KxDbObjectId layout, const
     KxViewResult scratch;
     KxViewPainter painter(cr, window, request.width, request.height,
                           kxviewLegendHeight(request.legend.size(), request.height));
-    {
+    try {
         KxViewScene scene(request.database, painter, scratch);
         scene.setMeasuring(true);
         KxViewRequest withoutLegend = request;
         withoutLegend.legend.clear();
         scene.drawLayout(layout, withoutLegend);
+    } catch (const std::exception&) {
+        // Not measured: the database's extents stand. Drawing the picture says what went wrong.
     }
     cairo_destroy(cr);
     double x, y, w, h;

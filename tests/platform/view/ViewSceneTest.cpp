@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -205,5 +206,74 @@ TEST(ViewScene, MarkedEntitiesShowTheirMarkAndHiddenOnesAreCounted) {
         EXPECT_LT(box.x1, 90);
     }
     (void)left;
+}
+}  // namespace
+
+namespace {
+// Numbers no drawing should hold, as a broken file or a bad program may leave them.
+TEST(ViewScene, BrokenNumbersDrawNothingWrongAndNothingFails) {
+    const double nan = std::nan(""), inf = HUGE_VAL, huge = 1e300;
+    auto db = std::make_unique<KxDbDatabase>();
+    kxtest::DrawingBuilder d(db.get());
+    d.line(0, 0, 10, 10);  // something good among them
+    raw(db.get(), "ELLIPSE", [&](KxDbRawEntity* e) {
+        point(e, 10, nan, 0);
+        point(e, 11, huge, 0);
+        e->appendDouble(40, inf);
+    });
+    raw(db.get(), "SPLINE", [&](KxDbRawEntity* e) {
+        e->appendInt(71, 3);
+        for (double k : {0.0, 0.0, 0.0, 0.0, nan, 1.0, 1.0, 1.0}) e->appendDouble(40, k);
+        for (double x : {0.0, huge, nan, 3.0}) point(e, 10, x, 1);
+    });
+    raw(db.get(), "SPLINE", [&](KxDbRawEntity* e) {
+        for (double x : {0.0, inf, 2.0}) point(e, 11, x, 1);
+    });
+    raw(db.get(), "XLINE", [&](KxDbRawEntity* e) {
+        point(e, 10, huge, -huge);
+        point(e, 11, nan, 1);
+    });
+    raw(db.get(), "HATCH", [&](KxDbRawEntity* e) {
+        e->appendInt(70, 0);
+        e->appendInt(91, 1);
+        e->appendInt(92, 2);
+        e->appendInt(72, 1);
+        e->appendInt(73, 1);
+        e->appendInt(93, 3);
+        point(e, 10, 0, 0);
+        e->appendDouble(42, huge);
+        point(e, 10, huge, 0);
+        e->appendDouble(42, nan);
+        point(e, 10, 0, inf);
+        e->appendDouble(42, 0);
+        e->appendInt(97, 0);
+        e->appendInt(78, 1);
+        e->appendDouble(53, nan);
+        e->appendDouble(43, 0);
+        e->appendDouble(44, 0);
+        e->appendDouble(45, 0);
+        e->appendDouble(46, 1e-300);
+        e->appendInt(79, 0);
+    });
+    raw(db.get(), "LEADER", [&](KxDbRawEntity* e) {
+        point(e, 10, nan, nan);
+        point(e, 10, inf, 0);
+    });
+    auto* arc = new KxDbArc(KxGePoint3d(1, 1), 2, 0, 1);
+    d.append(arc);
+    auto* pl = new KxDbPolyline;
+    pl->setVertices({{{0, 0}, huge, 0, 0}, {{1, 0}, nan, huge, nan}, {{2, 2}, 0, 0, 0}});
+    d.append(pl);
+    for (const KxViewWindow& window : {KxViewWindow{-1, -1, 11, 11}, KxViewWindow{0, 0, 1e-300, 1e-300}}) {
+        KxViewRequest request;
+        request.database = db.get();
+        request.window = window;
+        const Drawn drawn = draw(request);
+        EXPECT_TRUE(drawn.result.ok) << drawn.result.error.toUtf8();
+    }
+    KxViewRequest whole;
+    whole.database = db.get();
+    EXPECT_TRUE(draw(whole).result.ok);
+    KX_EXPECT_NO_OPEN_OBJECTS(db.get());
 }
 }  // namespace
