@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 
 #include "db/KxDbEntities.h"
@@ -20,6 +21,24 @@ void addGroupExtents(const KxDbEntity* e, KxDbExtents& ext) {
     const KxViewGroups g = KxViewGroups::of(e);
     for (const KxViewGroup& group : g.all())
         if (group.code >= 10 && group.code <= 18) ext.addPoint(group.point);
+}
+
+// The database's extents of an entity, or its coordinate groups when it has none. An arc whose
+// angles are far outside a turn (a broken file) is taken as its whole circle: the database's arc
+// extents step through such angles a quarter turn at a time and would never end.
+bool entityExtents(const KxDbEntity* e, KxDbExtents& ext) {
+    ext = KxDbExtents();
+    if (const KxDbArc* arc = KxDbArc::cast(e)) {
+        if (!(std::fabs(arc->startAngle()) < 1e6 && std::fabs(arc->endAngle()) < 1e6)) {
+            const KxGePoint3d c = arc->center();
+            const double r = arc->radius();
+            ext.set(KxGePoint3d(c.x - r, c.y - r, c.z - r), KxGePoint3d(c.x + r, c.y + r, c.z + r));
+            return ext.isValid();
+        }
+    }
+    if (e->getGeomExtents(ext) == Kxen::eOk) return true;
+    addGroupExtents(e, ext);
+    return ext.isValid();
 }
 
 // Where the ink of the request goes when drawn into `window`, in the layout's units; invalid when
@@ -95,10 +114,7 @@ bool kxviewLayoutExtents(KxDbDatabase* db, KxDbObjectId layoutBlock, KxDbExtents
         // The sheet's own viewport is no drawing.
         if (const KxDbViewport* vp = KxDbViewport::cast(e.object()); vp && vp->number() == 1) continue;
         KxDbExtents x;
-        if (e->getGeomExtents(x) == Kxen::eOk)
-            extents.addExt(x);
-        else
-            addGroupExtents(e.object(), extents);
+        if (entityExtents(e.object(), x)) extents.addExt(x);
     }
     return extents.isValid();
 }
@@ -157,7 +173,7 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
         kxviewLayoutExtents(request.database, layout, ext);
         for (const auto& [e, mark] : request.extraEntities) {
             KxDbExtents x;
-            if (e && e->getGeomExtents(x) == Kxen::eOk) ext.addExt(x);
+            if (e && entityExtents(e, x)) ext.addExt(x);
         }
         result.window = kxviewWindowAround(ext);
         size_t count = 0;

@@ -13,6 +13,7 @@
 #include "ViewPictures.h"
 #include "db/KxDbEntities.h"
 #include "db/KxDbRawObject.h"
+#include "dxf/KxDxfFile.h"
 #include "view/KxViewRender.h"
 
 namespace {
@@ -275,5 +276,24 @@ TEST(ViewScene, BrokenNumbersDrawNothingWrongAndNothingFails) {
     whole.database = db.get();
     EXPECT_TRUE(draw(whole).result.ok);
     KX_EXPECT_NO_OPEN_OBJECTS(db.get());
+}
+}  // namespace
+
+namespace {
+TEST(ViewScene, AnArcWithAnAngleFarOutsideATurnIsMeasuredAsItsCircle) {
+    // As a broken file has it: the reader keeps the angle, and stepping through it a quarter turn at
+    // a time would never end.
+    const std::string dxf =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n 50\n1e300\n 51\n10\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    KxDxfReadResult read = kxdxfReadBuffer(dxf, "arc.dxf");
+    ASSERT_TRUE(read.database) << read.error.toUtf8();
+    KxDbExtents ext;
+    ASSERT_TRUE(kxviewLayoutExtents(read.database.get(), KxDbObjectId(), ext));
+    EXPECT_DOUBLE_EQ(ext.minPoint().x, -2);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
+    KxViewRequest request;
+    request.database = read.database.get();
+    EXPECT_TRUE(draw(request).result.ok);
 }
 }  // namespace
