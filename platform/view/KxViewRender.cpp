@@ -23,10 +23,36 @@ void addGroupExtents(const KxDbEntity* e, KxDbExtents& ext) {
         if (group.code >= 10 && group.code <= 18) ext.addPoint(group.point);
 }
 
-// The database's extents of an entity, or its coordinate groups when it has none. An arc whose
-// angles are far outside a turn (a broken file) is taken as its whole circle: the database's arc
-// extents step through such angles a quarter turn at a time and would never end.
-bool entityExtents(const KxDbEntity* e, KxDbExtents& ext) {
+bool entityExtents(const KxDbEntity* e, KxDbExtents& ext, int depth = 0);
+
+// The extents of a block's entities placed by `m` (the corners of their box, transformed).
+void addBlockExtents(KxDbObjectId block, const KxGeMatrix3d& m, KxDbExtents& ext, int depth) {
+    constexpr int kMaxDepth = 32;  // a block that holds itself stops here
+    if (depth >= kMaxDepth) return;
+    std::vector<KxDbObjectId> ids;
+    {
+        KxDbObjectPointer<KxDbBlockTableRecord> btr(block, KxDb::kForRead);
+        if (btr) ids = btr->entityIds();
+    }
+    KxDbExtents inner;
+    for (const KxDbObjectId& id : ids) {
+        KxDbObjectPointer<KxDbEntity> e(id, KxDb::kForRead);
+        KxDbExtents x;
+        if (e && !KxDbAttributeDefinition::cast(e.object()) && entityExtents(e.object(), x, depth + 1))
+            inner.addExt(x);
+    }
+    if (!inner.isValid()) return;
+    const KxGePoint3d& a = inner.minPoint();
+    const KxGePoint3d& b = inner.maxPoint();
+    for (int i = 0; i < 8; ++i)
+        ext.addPoint(m.transform(KxGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
+}
+
+// The extents of an entity: the database's, or its coordinate groups when it has none. Block
+// references and dimensions are measured here through their blocks, and an arc whose angles are far
+// outside a turn (a broken file) as its whole circle: the database's arc extents step through such
+// angles a quarter turn at a time and would never end.
+bool entityExtents(const KxDbEntity* e, KxDbExtents& ext, int depth) {
     ext = KxDbExtents();
     if (const KxDbArc* arc = KxDbArc::cast(e)) {
         if (!(std::fabs(arc->startAngle()) < 1e6 && std::fabs(arc->endAngle()) < 1e6)) {
@@ -35,6 +61,20 @@ bool entityExtents(const KxDbEntity* e, KxDbExtents& ext) {
             ext.set(KxGePoint3d(c.x - r, c.y - r, c.z - r), KxGePoint3d(c.x + r, c.y + r, c.z + r));
             return ext.isValid();
         }
+    }
+    if (const KxDbBlockReference* ref = KxDbBlockReference::cast(e)) {
+        addBlockExtents(ref->blockTableRecord(), ref->blockTransform(), ext, depth);
+        if (!ext.isValid()) ext.addPoint(ref->position());
+        for (const KxDbObjectId& id : ref->attributeIds()) {
+            KxDbObjectPointer<KxDbAttribute> att(id, KxDb::kForRead);
+            KxDbExtents x;
+            if (att && !att->isInvisible() && att->getGeomExtents(x) == Kxen::eOk) ext.addExt(x);
+        }
+        return true;
+    }
+    if (const KxDbDimension* dim = KxDbDimension::cast(e)) {
+        addBlockExtents(dim->dimBlockId(), KxGeMatrix3d(), ext, depth);
+        if (ext.isValid()) return true;
     }
     if (e->getGeomExtents(ext) == Kxen::eOk) return true;
     addGroupExtents(e, ext);

@@ -282,18 +282,23 @@ TEST(ViewScene, BrokenNumbersDrawNothingWrongAndNothingFails) {
 namespace {
 TEST(ViewScene, AnArcWithAnAngleFarOutsideATurnIsMeasuredAsItsCircle) {
     // As a broken file has it: the reader keeps the angle, and stepping through it a quarter turn at
-    // a time would never end.
+    // a time would never end. Once in model space, once in a block placed at (10, 0).
+    const std::string arc = "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n 50\n1e300\n 51\n10\n";
     const std::string dxf =
-        "  0\nSECTION\n  2\nENTITIES\n  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n 50\n1e300\n 51\n10\n"
-        "  0\nENDSEC\n  0\nEOF\n";
+        "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nWHEEL\n 70\n0\n 10\n0\n 20\n0\n" + arc +
+        "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + arc +
+        "  0\nINSERT\n  8\n0\n  2\nWHEEL\n 10\n10\n 20\n0\n  0\nENDSEC\n  0\nEOF\n";
     KxDxfReadResult read = kxdxfReadBuffer(dxf, "arc.dxf");
     ASSERT_TRUE(read.database) << read.error.toUtf8();
     KxDbExtents ext;
     ASSERT_TRUE(kxviewLayoutExtents(read.database.get(), KxDbObjectId(), ext));
     EXPECT_DOUBLE_EQ(ext.minPoint().x, -2);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 12);
     EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
     KxViewRequest request;
     request.database = read.database.get();
-    EXPECT_TRUE(draw(request).result.ok);
+    const Drawn drawn = draw(request);
+    EXPECT_TRUE(drawn.result.ok);
+    EXPECT_EQ(drawn.result.drawn, 2u);
 }
 }  // namespace
