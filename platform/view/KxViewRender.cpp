@@ -12,8 +12,8 @@
 namespace {
 constexpr int kMaxPixels = 16384;
 // Up to this many entities the window of a layout's extents is measured by drawing it once unseen:
-// the ink of text in its real font, entities kept as tags and the like all count. Larger layouts
-// take the database's extents, which cost nothing extra.
+// the window holds the ink (text in its real font, line widths, entities kept as tags), and only
+// the ink. Larger layouts take the database's extents, which cost nothing extra.
 constexpr size_t kMeasuredEntities = 50000;
 
 // Extents of an entity the database has none for (kinds kept as tags): its coordinate groups.
@@ -223,10 +223,9 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
         }
         if (count + request.extraEntities.size() <= kMeasuredEntities) {
             const KxDbExtents ink = measuredInk(request, layout, result.window);
-            if (ink.isValid()) {
-                ext.addExt(ink);
-                result.window = kxviewWindowAround(ext);
-            }
+            // The ink is what the picture shows: text in its real font, widths, kinds the database
+            // has no extents for; the database's estimates (text, hidden layers) may reach further.
+            if (ink.isValid()) result.window = kxviewWindowAround(ink);
         }
     }
     KxViewResult drawn = result;
