@@ -63,7 +63,9 @@ bool entityExtents(const KxDbEntity* e, KxDbExtents& ext, int depth) {
         }
     }
     if (const KxDbBlockReference* ref = KxDbBlockReference::cast(e)) {
-        addBlockExtents(ref->blockTableRecord(), ref->blockTransform(), ext, depth);
+        for (const KxGeVector3d& offset : kxview::arrayOffsets(e))
+            addBlockExtents(ref->blockTableRecord(),
+                            KxGeMatrix3d::translation(offset) * ref->blockTransform(), ext, depth);
         if (!ext.isValid()) ext.addPoint(ref->position());
         for (const KxDbObjectId& id : ref->attributeIds()) {
             KxDbObjectPointer<KxDbAttribute> att(id, KxDb::kForRead);

@@ -302,3 +302,39 @@ TEST(ViewScene, AnArcWithAnAngleFarOutsideATurnIsMeasuredAsItsCircle) {
     EXPECT_EQ(drawn.result.drawn, 2u);
 }
 }  // namespace
+
+namespace {
+TEST(ViewScene, AnArrayOfBlockReferencesDrawsEveryCopy) {
+    // A circle of radius 1 placed 3 columns by 2 rows, 5 units apart (an MINSERT).
+    const std::string dxf =
+        "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nDOT\n 70\n0\n 10\n0\n 20\n0\n"
+        "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\n0\n  2\nDOT\n 10\n0\n 20\n0\n 70\n3\n 71\n2\n "
+        "44\n5\n 45\n5\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    KxDxfReadResult read = kxdxfReadBuffer(dxf, "array.dxf");
+    ASSERT_TRUE(read.database) << read.error.toUtf8();
+    KxDbExtents ext;
+    ASSERT_TRUE(kxviewLayoutExtents(read.database.get(), KxDbObjectId(), ext));
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 11);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 6);
+    KxViewRequest request;
+    request.database = read.database.get();
+    request.width = 130;
+    request.height = 80;
+    request.window = KxViewWindow{-2, -2, 24, 14};  // 5 pixels a unit
+    const Drawn drawn = draw(request);
+    ASSERT_TRUE(drawn.result.ok);
+    // Six circles: ink in each cell of the grid, and none past it.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int x = (2 + c * 5) * 5, y = 80 - (2 + r * 5) * 5;
+            int ink = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    ink += kxviewtest::isPaper(drawn.pixels.at(x + dx, y + dy)) ? 0 : 1;
+            EXPECT_GT(ink, 10) << "column " << c << ", row " << r;
+        }
+    EXPECT_LT(kxviewtest::inkBox(drawn.pixels).x1, (2 + 12) * 5);
+}
+}  // namespace
