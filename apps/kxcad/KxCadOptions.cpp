@@ -150,5 +150,9 @@ const char* kxcadUsage() {
            "Dialogs (PURGE opens the purge dialog) are on at a terminal and off for scripts;\n"
            "SETVAR CMDDIA 1 switches them on.\n"
            "Exit status: 0 success; 1 the drawing could not be opened or saved; 2 bad usage;\n"
-           "3 the input ended while a command still waited, or named an unknown command.\n";
+           "3 the input ended while a command still waited, or named an unknown command.\n"
+           "\n"
+           "Other ways to run it (each has its own --help):\n"
+           "  kxcad clean ...        purge and overkill many drawings, with a report\n"
+           "  kxcad serve DRAWING    the purge dialog in a browser, on this machine's loopback address\n";
 }

@@ -12,6 +12,7 @@
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
 #include "clean/CleanCommand.h"
+#include "serve/ServeCommand.h"
 #include "commands/HardPurgeModule.h"
 #include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
@@ -39,6 +40,7 @@ int usageError(const std::string& message) {
 int main(int argc, char** argv) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
     if (argc > 1 && std::string(argv[1]) == "clean") return kxcadCleanMain(argc - 2, argv + 2);
+    if (argc > 1 && std::string(argv[1]) == "serve") return kxcadServeMain(argc - 2, argv + 2);
 
     KxCadOptions options;
     std::string error;
