@@ -186,3 +186,21 @@ def test_clean_help_names_every_choice(clean):
     for flag in ("--out", "--in-place", "--dry-run", "--jobs", "--report", "--keep-regapps", "--tolerance",
                  "--ignore", "--no-nested"):
         assert flag in r.stdout
+
+
+def test_pictures_show_each_cleaned_drawing_and_the_html_report_links_them(clean, tmp_path):
+    (tmp_path / "in" / "sub").mkdir(parents=True)
+    clean_drawings.good(str(tmp_path / "in" / "sub" / "a.dxf"))
+    clean_drawings.broken(str(tmp_path / "in" / "bad.dxf"), "garbage")
+    pics = tmp_path / "pics"
+    r = clean(tmp_path / "in", "--dry-run", "--pictures", pics, "--report", tmp_path / "r.json",
+              "--report", tmp_path / "r.html")
+    assert r.returncode == 1, r.stdout + r.stderr
+    picture = pics / "sub" / "a.dxf.png"
+    assert picture.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+    assert not (pics / "bad.dxf.png").exists()
+    report = json.loads((tmp_path / "r.json").read_text())
+    jsonschema.validate(report, SCHEMA)
+    by_name = {Path(d["input"]).name: d for d in report["drawings"]}
+    assert by_name["a.dxf"]["picture"] == str(picture) and "picture" not in by_name["bad.dxf"]
+    assert 'src="file://%s"' % picture in (tmp_path / "r.html").read_text()

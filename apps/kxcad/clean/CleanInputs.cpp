@@ -32,8 +32,9 @@ void walkFolder(const fs::path& folder, const KxCadCleanOptions& o, std::vector<
     }
     std::sort(found.begin(), found.end());
     for (const fs::path& p : found) {
-        KxCadCleanItem item{p.string(), "", ""};
+        KxCadCleanItem item{p.string(), "", "", ""};
         if (o.outDir && !o.dryRun) item.output = (fs::path(*o.outDir) / fs::relative(p, folder, ec)).string();
+        if (o.picturesDir) item.picture = (fs::path(*o.picturesDir) / fs::relative(p, folder, ec)).string() + ".png";
         items.push_back(std::move(item));
     }
 }
@@ -47,7 +48,8 @@ bool kxcadCollectCleanItems(const KxCadCleanOptions& o, std::vector<KxCadCleanIt
             walkFolder(in, o, items);
             continue;
         }
-        KxCadCleanItem item{in, "", ""};
+        KxCadCleanItem item{in, "", "", ""};
+        if (o.picturesDir) item.picture = (fs::path(*o.picturesDir) / fs::path(in).filename()).string() + ".png";
         if (!fs::exists(st))
             item.problem = "no such file";
         else if (!fs::is_regular_file(st))

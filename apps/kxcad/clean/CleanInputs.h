@@ -8,6 +8,7 @@
 struct KxCadCleanItem {
     std::string input;
     std::string output;  // empty for --in-place and --dry-run
+    std::string picture;  // empty without --pictures
     std::string problem;  // set when the input cannot be cleaned at all (missing, not a file)
 };
 

@@ -113,6 +113,11 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
         const char* keyword = keywordOf(kIgnoreWords, value);
         if (!keyword) return error = "--ignore: unknown property '" + value + "'", false;
         o.ignore = keyword;
+    } else if (name == "--pictures") {
+        if (o.picturesDir) return error = "option --pictures given more than once", false;
+        o.picturesDir = value;
+    } else if (name == "--worker-picture") {
+        o.workerPicture = value;
     } else if (name == "--worker-input") {
         o.workerInput = value;
     } else if (name == "--worker-output") {
@@ -127,7 +132,7 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
 bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::string& error) {
     static const char* const valued[] = {"--out",       "--jobs",   "--report",       "--purge",
                                          "--names",     "--tolerance", "--ignore",    "--worker-input",
-                                         "--worker-output", "--worker-result"};
+                                         "--worker-output", "--worker-result", "--pictures", "--worker-picture"};
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
@@ -202,6 +207,8 @@ const char* kxcadCleanUsage() {
            "  --dry-run             change and write no drawing; report what would be removed\n"
            "  --jobs N              clean N drawings at a time (default: one per core)\n"
            "  --report FILE         write a report: FILE.json, FILE.csv or FILE.html (repeatable)\n"
+           "  --pictures DIR        draw each drawing below DIR as NAME.png: what was removed in red,\n"
+           "                        what was combined or changed in blue, the rest dimmed\n"
            "\n"
            "Purge (default: all kinds, nested, registered applications included):\n"
            "  --purge KIND,...      only these kinds (Blocks, LAyers, LTypes, DImstyles, textSTyles,\n"

@@ -11,6 +11,7 @@ struct KxCadCleanOptions {
     bool dryRun = false;
     unsigned jobs = 0;  // 0: one per core
     std::vector<std::string> reports;  // FILE.json, FILE.csv, FILE.html
+    std::optional<std::string> picturesDir;  // a before-and-after picture of each drawing
     bool help = false;
 
     // Purge.
@@ -33,7 +34,7 @@ struct KxCadCleanOptions {
     bool maintainAssociativity = true;
 
     // Set for the worker process that cleans one drawing (see CleanWorker.h).
-    std::optional<std::string> workerInput, workerOutput, workerResult;
+    std::optional<std::string> workerInput, workerOutput, workerResult, workerPicture;
 };
 
 // Parses the arguments after "clean". False with one message in `error` on bad usage.

@@ -3,8 +3,11 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -97,6 +100,24 @@ std::string html(const std::string& s) {
     return out;
 }
 
+// A thumbnail that links to the picture, by a file: address the page can open without a server.
+std::string pictureCell(const nlohmann::json& d) {
+    if (!d.contains("picture")) return "";
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(d["picture"].get<std::string>(), ec).string();
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/._-~", c)) {
+            url += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            url += hex;
+        }
+    }
+    return "<a href=\"" + url + "\"><img src=\"" + url + "\" alt=\"before and after\" width=\"160\"></a>";
+}
+
 std::string number(const nlohmann::json& j, const char* key) {
     return j.contains(key) && j[key].is_number() ? j[key].dump() : "";
 }
@@ -126,6 +147,7 @@ nlohmann::json kxcadCleanDrawingReport(const KxCadCleanItem& item, const KxCadCl
                         {"purged", purged},
                         {"overkill", overkillOf(w)}};
     if (w.contains("message")) d["message"] = w["message"];
+    if (w.contains("picture")) d["picture"] = w["picture"];
     if (d["status"] == "failed") d["output"] = nullptr;
     return d;
 }
@@ -211,7 +233,8 @@ std::string kxcadCleanReportHtml(const nlohmann::json& report) {
         s["unchanged"].dump() + " unchanged, " + s["failed"].dump() + " failed; " + s["bytesBefore"].dump() +
         " bytes before, " + s["bytesAfter"].dump() + " after; " + html(report["finished"]) + ".</p>\n"
         "<table id=\"drawings\"><thead><tr><th>Drawing</th><th>Status</th><th>Purged</th><th>Deleted</th>"
-        "<th>Combined</th><th>Bytes before</th><th>Bytes after</th><th>Seconds</th><th>Message</th></tr></thead><tbody>\n";
+        "<th>Combined</th><th>Bytes before</th><th>Bytes after</th><th>Seconds</th><th>Message</th><th>Picture</th></tr>"
+        "</thead><tbody>\n";
     for (const nlohmann::json& d : report["drawings"]) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", d["seconds"].get<double>());
@@ -219,7 +242,7 @@ std::string kxcadCleanReportHtml(const nlohmann::json& report) {
                "</td><td class=\"t\">" + std::string(d["status"]) + "</td><td>" + std::to_string(d["purged"].size()) +
                "</td><td>" + d["overkill"]["deleted"].dump() + "</td><td>" + d["overkill"]["combined"].dump() + "</td><td>" + number(d, "bytesBefore") + "</td><td>" +
                number(d, "bytesAfter") + "</td><td>" + seconds + "</td><td class=\"t\">" + html(d.value("message", "")) +
-               "</td></tr>\n";
+               "</td><td>" + pictureCell(d) + "</td></tr>\n";
     }
     out +=
         "</tbody></table>\n<script>\n"

@@ -121,6 +121,7 @@ void kxcadRunCleanWorkers(const std::vector<KxCadCleanItem>& items, const KxCadC
         std::vector<std::string> args = {self, "clean", "--worker-input", item.input, "--worker-result",
                                          r.resultFile};
         if (!item.output.empty()) args.insert(args.end(), {"--worker-output", item.output});
+        if (!item.picture.empty()) args.insert(args.end(), {"--worker-picture", item.picture});
         args.insert(args.end(), choices.begin(), choices.end());
         pid_t pid = spawnWorker(args, r.errorFile);
         if (pid < 0) {

@@ -22,6 +22,7 @@
 #include "ed/KxEdOutput.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxResourceInstance.h"
+#include "view/KxViewChangeLog.h"
 
 namespace fs = std::filesystem;
 
@@ -96,8 +97,23 @@ struct Outcome {
     std::string message;
     nlohmann::json changes = nlohmann::json::array();
     nlohmann::json overkillCounts;  // the engine's own counts: {"deleted", "combined"}
+    std::string picture;            // the before-and-after picture, when one was drawn
     long long bytesAfter = -1;
 };
+
+// What the cleaning removed and changed, drawn over the rest of model space. A picture that cannot be
+// drawn costs only the picture: the drawing is cleaned all the same.
+void drawPicture(const KxDbDatabase& db, const std::string& path, Outcome& out) {
+    const KxViewChangeLog* log = kxviewChangeLog(&db);
+    if (!log) return;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    KxViewResult r = kxviewRenderChanges(*log, path, 1024, 768);
+    if (r.ok)
+        out.picture = path;
+    else
+        std::fprintf(stderr, "warning: no picture %s: %s\n", path.c_str(), r.error.toUtf8().c_str());
+}
 
 // The cleaning itself, with the module loaded and the drawing open.
 void clean(const KxCadCleanOptions& o, const PrivateFolder& folder, Outcome& out) {
@@ -145,12 +161,14 @@ void clean(const KxCadCleanOptions& o, const PrivateFolder& folder, Outcome& out
         out.bytesAfter = fileSize(*o.workerInput);
     }
     out.status = changed ? "cleaned" : "unchanged";
+    if (o.workerPicture) drawPicture(*db, *o.workerPicture, out);
 }
 
 bool writeResult(const std::string& path, const Outcome& out) {
     nlohmann::json j = {{"status", out.status}, {"changes", out.changes}};
     if (!out.message.empty()) j["message"] = out.message;
     if (!out.overkillCounts.is_null()) j["overkillCounts"] = out.overkillCounts;
+    if (!out.picture.empty()) j["picture"] = out.picture;
     if (out.bytesAfter >= 0) j["bytesAfter"] = out.bytesAfter;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
@@ -174,7 +192,9 @@ int kxcadCleanWorker(const KxCadCleanOptions& o) {
         if (!db) {
             out.message = readError.toUtf8();
         } else {
+            KxDbDatabase* opened = db.get();
             kxDocManagerPtr()->addDocument(std::move(db), KxString::fromUtf8(*o.workerInput));
+            if (o.workerPicture) kxviewStartChangeLog(opened);
             kxcadRegisterHostCommands();
             KxRxDynamicLinker* linker = kxrxDynamicLinker();
             if (linker->loadModule(L"KxPurge.crx"))
