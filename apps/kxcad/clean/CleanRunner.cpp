@@ -14,6 +14,8 @@
 #include <map>
 #include <sstream>
 
+#include "CleanTempFolder.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -78,31 +80,12 @@ nlohmann::json collect(const Running& r, int waitStatus, const std::vector<std::
     return failure(why);
 }
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        std::string pattern = (ec ? fs::path("/tmp") : base).string() + "/kxcad-batch-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
 }  // namespace
 
 void kxcadRunCleanWorkers(const std::vector<KxCadCleanItem>& items, const KxCadCleanOptions& o, unsigned jobs,
                           std::vector<KxCadCleanResult>& results, const std::function<void(size_t)>& done) {
     results.assign(items.size(), KxCadCleanResult{});
-    TempFolder temp;
+    KxCadTempFolder temp("kxcad-batch");
     const std::string self = selfPath();
     const std::vector<std::string> choices = kxcadCleanChoiceArguments(o);
     std::map<pid_t, Running> running;

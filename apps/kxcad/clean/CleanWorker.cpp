@@ -13,6 +13,7 @@
 #include "../KxCadStartup.h"
 #include "CleanAnswers.h"
 #include "CleanJournal.h"
+#include "CleanTempFolder.h"
 #include "overkill/COverkillEngine.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbIterator.h"
@@ -27,28 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A settings folder of the worker's own: every option comes from the batch's arguments, and
-// nothing a worker stores reaches the user's settings or another worker.
-class PrivateFolder {
-  public:
-    PrivateFolder() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        std::string pattern = (ec ? fs::path("/tmp") : base).string() + "/kxcad-clean-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
-
 bool hasEntities(KxDbDatabase* db) {
     KxDbBlockTableRecord* space = nullptr;
     if (kxdbOpenObject(space, db->modelSpaceId(), KxDb::kForRead) != Kxen::eOk) return false;
@@ -116,7 +95,7 @@ void drawPicture(const KxDbDatabase& db, const std::string& path, Outcome& out) 
 }
 
 // The cleaning itself, with the module loaded and the drawing open.
-void clean(const KxCadCleanOptions& o, const PrivateFolder& folder, Outcome& out) {
+void clean(const KxCadCleanOptions& o, const KxCadTempFolder& folder, Outcome& out) {
     KxApDocument* doc = kxDocManagerPtr()->curDocument();
     KxDbDatabase* db = doc->database();
     KxCadChangeJournal journal(db);
@@ -178,7 +157,9 @@ bool writeResult(const std::string& path, const Outcome& out) {
 
 int kxcadCleanWorker(const KxCadCleanOptions& o) {
     Outcome out;
-    PrivateFolder folder;
+    // A settings folder of the worker's own: every option comes from the batch's arguments, and
+    // nothing a worker stores reaches the user's settings or another worker.
+    KxCadTempFolder folder("kxcad-clean");
     KxCadOptions shell;
     std::string error;
     kxrxSetLanguage(L"en");
