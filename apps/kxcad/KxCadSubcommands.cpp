@@ -1,0 +1,34 @@
+#include "KxCadSubcommands.h"
+
+#include <cstdio>
+#include <cstring>
+
+const std::vector<KxCadSubcommand>& kxcadSubcommands() {
+    static const std::vector<KxCadSubcommand> table = {
+        {"clean", "clean IN... [--out DIR | --in-place] [--jobs N] [--dry-run] [--report FILE]: purge a batch",
+         nullptr},
+        {"serve", "serve DRAWING [--port N]: the purge dialog in a browser", nullptr},
+    };
+    return table;
+}
+
+const KxCadSubcommand* kxcadFindSubcommand(const char* name) {
+    for (const KxCadSubcommand& s : kxcadSubcommands())
+        if (std::strcmp(s.name, name) == 0) return &s;
+    return nullptr;
+}
+
+bool kxcadRunSubcommand(int argc, char** argv, int& status) {
+    if (argc < 2) return false;
+    const KxCadSubcommand* sub = kxcadFindSubcommand(argv[1]);
+    if (!sub) return false;
+    if (sub->run) {
+        status = sub->run(argc - 1, argv + 1);
+        return true;
+    }
+    bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
+    std::fprintf(help ? stdout : stderr, "Usage: kxcad %s\n%s is not part of this build yet.\n", sub->summary,
+                 sub->name);
+    status = help ? 0 : 2;
+    return true;
+}
