@@ -20,6 +20,7 @@
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
+#include "ed/KxEdProgressMeter.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxResourceInstance.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     KxEdCommandProcessor::Result result = processor.run();
     processor.setInput(nullptr);
     terminal.reset();
+    kxedHideProgressBar();
     kxedEndOutputLine();
     kxedFlushOutput();
 

@@ -7,6 +7,7 @@
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
+#include "ed/KxEdProgressMeter.h"
 
 KxEdInputSource::~KxEdInputSource() = default;
 
@@ -70,6 +71,7 @@ KxString& editorPrompt() {
 // A prompt always starts its own line. A line editor is handed the prompt's last line, so that it
 // can draw it again when the line is edited; what comes before is printed.
 void showPrompt(const KxString& prompt) {
+    kxedHideProgressBar();  // a meter's bar never shares the line of a prompt
     kxedEndOutputLine();
     KxEdInputSource* input = KxEdCommandProcessor::instance().input();
     if (!input || !input->showsPrompt()) {
@@ -182,6 +184,7 @@ bool KxEdCommandProcessor::runCommand(const KxString& name) {
     }
     --m_depth;
     m_active = previous;
+    kxedHideProgressBar();  // a meter the command left running holds no output beyond it
     kxedEndOutputLine();
     return true;
 }
