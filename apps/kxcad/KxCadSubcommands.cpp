@@ -5,9 +5,9 @@
 
 const std::vector<KxCadSubcommand>& kxcadSubcommands() {
     static const std::vector<KxCadSubcommand> table = {
-        {"clean", "clean IN... [--out DIR | --in-place] [--jobs N] [--dry-run] [--report FILE]: purge a batch",
-         nullptr},
-        {"serve", "serve DRAWING [--port N]: the purge dialog in a browser", nullptr},
+        {"clean", "IN... [--out DIR | --in-place] [--jobs N] [--dry-run] [--report FILE.json|.csv|.html]",
+         "purge and clean up a batch of drawings", nullptr},
+        {"serve", "DRAWING [--port N]", "the purge dialog in a browser", nullptr},
     };
     return table;
 }
@@ -27,8 +27,8 @@ bool kxcadRunSubcommand(int argc, char** argv, int& status) {
         return true;
     }
     bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
-    std::fprintf(help ? stdout : stderr, "Usage: kxcad %s\n%s is not part of this build yet.\n", sub->summary,
-                 sub->name);
+    std::fprintf(help ? stdout : stderr, "Usage: kxcad %s %s\n%s.\nkxcad %s is not part of this build yet.\n",
+                 sub->name, sub->arguments, sub->summary, sub->name);
     status = help ? 0 : 2;
     return true;
 }

@@ -5,7 +5,8 @@
 // their own --help. A new one is one row of the table in KxCadSubcommands.cpp.
 struct KxCadSubcommand {
     const char* name;
-    const char* summary;  // one line for kxcad --help
+    const char* arguments;  // what follows the name, for its usage line
+    const char* summary;    // what it does, one line for kxcad --help
     // Runs it with the arguments after its name (argv[0] is the name); returns the exit status.
     // Null while the subcommand is not part of this build.
     int (*run)(int argc, char** argv);

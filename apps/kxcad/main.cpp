@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     }
     KxEdCommandProcessor& processor = KxEdCommandProcessor::instance();
     processor.setInput(input);
-    processor.setFallbackHandler([](const KxString& name) { return kxcadRunAlias(name) || kxcadRunShortcut(name); });
+    processor.setFallbackHandler(
+        [](const KxString& name) { return kxcadRunAlias(name) || kxcadRunShortcut(name); });
     processor.setEndOfInputCommand(L"_QUIT");
     if (KxApDocument* doc = kxDocManagerPtr()->curDocument()) kxcadNoteSaved(*doc->database());
     KxEdCommandProcessor::Result result = processor.run();
@@ -141,9 +142,9 @@ int main(int argc, char** argv) {
                 kxedPrintError(L"kxcad: " + saveError);
                 status = kExitFile;
             } else {
-                kxutPrintf(L"\n%ls\n",
-                           kxutFormat(kxedHostText(kTextSaved).c_str(), KxString::fromUtf8(*options.output).c_str())
-                               .c_str());
+                kxutPrintf(L"\n%ls\n", kxutFormat(kxedHostText(kTextSaved).c_str(),
+                                                  KxString::fromUtf8(*options.output).c_str())
+                                           .c_str());
                 kxedFlushOutput();
             }
         }

@@ -69,8 +69,8 @@ struct KXHOST_API KxEdReply {
 };
 
 // Shows `prompt` (unless empty), reads the answer and, for script input, echoes it after the
-// prompt so that the output reads like a session log. "^C" cancels (and shows "*Cancel*"). When the input has ended the
-// answer is a cancel and the processor remembers that a command was left waiting.
+// prompt so that the output reads like a session log. "^C" cancels (and shows "*Cancel*"). When the input has
+// ended the answer is a cancel and the processor remembers that a command was left waiting.
 KXHOST_API KxEdReply kxedReadReply(const KxString& prompt);
 // Shows a prompt that the next kxedReadReply (given no prompt) answers.
 KXHOST_API void kxedReadReplyPromptOnly(const KxString& prompt);

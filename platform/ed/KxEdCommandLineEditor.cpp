@@ -80,9 +80,7 @@ struct KxEdTerminalInput::State {
         return CC_NEWLINE;
     }
 
-    static const char* promptText(EditLine* el) {
-        return of(el)->prompt.c_str();
-    }
+    static const char* promptText(EditLine* el) { return of(el)->prompt.c_str(); }
 };
 
 KxEdTerminalInput::KxEdTerminalInput(int inFd, FILE* in, FILE* out) : m(std::make_unique<State>()) {
@@ -98,7 +96,8 @@ KxEdTerminalInput::KxEdTerminalInput(int inFd, FILE* in, FILE* out) : m(std::mak
     el_set(m->editor, EL_HIST, history, m->history);
     el_set(m->editor, EL_GETCFN, &State::readChar);
     // Wide names: libedit keeps them as given (the narrow form leaks its converted copies).
-    el_wset(m->editor, EL_ADDFN, L"kx-cancel", L"Cancel the line and the command that waits", &State::cancelLine);
+    el_wset(m->editor, EL_ADDFN, L"kx-cancel", L"Cancel the line and the command that waits",
+            &State::cancelLine);
     el_wset(m->editor, EL_BIND, L"^C", L"kx-cancel", nullptr);
     el_source(m->editor, nullptr);  // the user's ~/.editrc, if any
 

@@ -59,8 +59,9 @@ void helpCommand() {
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.name < b.name; });
     size_t width = 0;
     for (const Row& r : rows) width = std::max(width, r.name.size());
-    kxutPrintf(L"\n%ls\n",
-               rcCoreMsg(70103, L"Commands (Enter repeats the last one; Ctrl-C or Escape cancels one):").c_str());
+    kxutPrintf(
+        L"\n%ls\n",
+        rcCoreMsg(70103, L"Commands (Enter repeats the last one; Ctrl-C or Escape cancels one):").c_str());
     for (const Row& r : rows)
         kxutPrintf(L"  %-*ls  %ls\n", static_cast<int>(width), r.name.c_str(), r.text.c_str());
     KxString aliases;

@@ -12,16 +12,16 @@
 
 namespace {
 enum : unsigned {
-    kTextSaveChanges = 70100,    // format: the drawing's name
-    kTextNotSaved = 70101,       // format: the drawing's name
+    kTextSaveChanges = 70100,  // format: the drawing's name
+    kTextNotSaved = 70101,     // format: the drawing's name
     kTextNewDrawingName = 70102,
 };
 
 enum class SaveAnswer { kYes, kNo, kCancel };
 
 SaveAnswer askToSave(const KxString& name) {
-    KxString prompt =
-        kxutFormat(rcCoreMsg(kTextSaveChanges, L"Save changes to %ls? [Yes/No] <Yes>: ").c_str(), name.c_str());
+    KxString prompt = kxutFormat(
+        rcCoreMsg(kTextSaveChanges, L"Save changes to %ls? [Yes/No] <Yes>: ").c_str(), name.c_str());
     kxedInitGet(0, (kxedHostText(kTextYesNoWords) + L" _ Yes No").c_str());
     KxString answer;
     int rc = kxedGetKword(prompt.c_str(), answer);
@@ -34,7 +34,8 @@ void quitCommand() {
     KxApDocument* doc = kxDocManagerPtr()->curDocument();
     const bool atTerminal = processor.input() && processor.input()->interactive();
     if (atTerminal && doc && doc->database() && kxcadChangedSinceSaved(*doc->database())) {
-        KxString name = doc->fileName().empty() ? rcCoreMsg(kTextNewDrawingName, L"Drawing1.dxf") : doc->fileName();
+        KxString name =
+            doc->fileName().empty() ? rcCoreMsg(kTextNewDrawingName, L"Drawing1.dxf") : doc->fileName();
         switch (askToSave(name)) {
             case SaveAnswer::kYes:
                 processor.runCommand(L"_QSAVE");

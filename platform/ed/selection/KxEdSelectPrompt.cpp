@@ -30,7 +30,7 @@ enum : unsigned {
     kTextNothingFound = 70905,
     kTextFirstCorner = 70906,
     kTextOppositeCorner = 70907,
-    kTextNotAHandle = 70908,     // format: the answer
+    kTextNotAHandle = 70908,      // format: the answer
     kTextHandleTooLarge = 70909,  // format: the answer
     kTextNeedPoint = 70910,
     kTextOneOnLockedLayer = 70911,
@@ -267,12 +267,12 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
                     break;
                 case HandleText::kNotHex:
                     reject(kxutFormat(rcCoreMsg(kTextNotAHandle, L"%ls is not a handle.").c_str(),
-                                               text.substr(1).c_str()));
+                                      text.substr(1).c_str()));
                     break;
                 case HandleText::kTooLarge:
-                    reject(kxutFormat(
-                        rcCoreMsg(kTextHandleTooLarge, L"%ls is too large for a handle.").c_str(),
-                        text.substr(1).c_str()));
+                    reject(
+                        kxutFormat(rcCoreMsg(kTextHandleTooLarge, L"%ls is too large for a handle.").c_str(),
+                                   text.substr(1).c_str()));
                     break;
             }
         } else {

@@ -94,9 +94,9 @@ TEST_F(SelectionTest, WindowsAskForTheirCornersWhenTheyComeAlone) {
     } cases[] = {
         {{L"W", L"-1,-1", L"2,2", L""}, {a}},
         {{L"_c", L"4,4", L"5.5,5.5", L""}, {b}},
-        {{L"W", L"2,2", L"-1,-1", L""}, {a}},               // corners in either order
+        {{L"W", L"2,2", L"-1,-1", L""}, {a}},                    // corners in either order
         {{L"W", L"x", L"-1,-1", L"1e999,1", L"2,2", L""}, {a}},  // not a point: asked again
-        {{L"C", L"", L"ALL", L""}, {a, b, c}},              // Enter drops the window
+        {{L"C", L"", L"ALL", L""}, {a, b, c}},                   // Enter drops the window
         {{L"W", L"0,0", L"", L"ALL", L""}, {a, b, c}},
     };
     for (const Case& k : cases) {
@@ -121,7 +121,7 @@ TEST_F(SelectionTest, BadHandlesAreNamedForWhatIsWrong) {
         {L"#10000000000000000", L"10000000000000000 is too large for a handle."},
         {L"#FFFFFFFFFFFFFFFFF", L"FFFFFFFFFFFFFFFFF is too large for a handle."},
         {L"#0000000000000000000" + c.handle().toString(), nullptr},  // leading zeros are no digits
-        {L"#FFFFFFFFFFFFFFFF", nullptr},  // the largest: no such object
+        {L"#FFFFFFFFFFFFFFFF", nullptr},                             // the largest: no such object
     };
     for (const Case& k : cases) {
         select({k.answer, L""}, ids);
