@@ -33,4 +33,7 @@ enum PurgeDialogTextId : unsigned int {
     kDlgListLegend = 152,
     kDlgListEmpty = 153,           // %ls kind
     kDlgProxyListLine = 154,       // %lc mark, %ls name, %d objects
+    kDlgListHeaderOnePurgeable = 155,  // %ls singular kind
+    kDlgListHeaderOneKept = 156,       // %ls singular kind
+    kDlgKindSingularFirst = 160,       // 160..175: the kinds' names for one item, proxies last
 };
