@@ -203,6 +203,7 @@ bool KxEdCommandProcessor::runFallback(const KxString& name) {
 
 KxEdCommandProcessor::Result KxEdCommandProcessor::run() {
     m_quit = false;
+    m_lastCommand.clear();  // a new session has nothing to repeat
     for (;;) {
         const bool atTerminal = interactive();
         KxString prompt = kxedHostText(kTextCommandPrompt);
