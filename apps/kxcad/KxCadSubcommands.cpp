@@ -3,10 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clean/CleanCommand.h"
+
+namespace {
+int runClean(int argc, char** argv) {
+    return kxcadCleanMain(argc - 1, argv + 1);
+}
+}  // namespace
+
 const std::vector<KxCadSubcommand>& kxcadSubcommands() {
     static const std::vector<KxCadSubcommand> table = {
-        {"clean", "IN... [--out DIR | --in-place] [--jobs N] [--dry-run] [--report FILE.json|.csv|.html]",
-         "purge and clean up a batch of drawings", nullptr},
+        {"clean", "IN... (--out DIR | --in-place | --dry-run) [OPTIONS]",
+         "purge and clean up a batch of drawings", &runClean},
         {"serve", "DRAWING [--port N]", "the purge dialog in a browser", nullptr},
     };
     return table;

@@ -83,23 +83,17 @@ Kxen::ErrorStatus KxDbBlockTableRecord::getBlockReferenceIds(KxDbObjectIdArray& 
     if (!db) return Kxen::eNotInDatabase;
     // One scan finds the references of every block, kept while the drawing does not change (callers
     // ask block after block); then follow the chain upwards when asked.
-    struct RefsByBlock {
-        uint64_t serial = 0, changes = 0;
+    struct RefsByBlock : KxDbScanCache {
         std::unordered_map<KxDbStub*, std::vector<KxDbObjectId>> map;
     };
-    static RefsByBlock cache;
-    if (cache.serial != db->serial() || cache.changes != db->changeCount()) {
-        cache.map.clear();
+    const auto& refsByBlock = db->scanCache<RefsByBlock>([db](RefsByBlock& cache) {
         db->forEachId([&](KxDbObjectId id) {
             if (id.isErased()) return;
             auto* ref = peek<KxDbBlockReference>(id);
             if (ref && !ref->blockTableRecord().isNull())
                 cache.map[ref->blockTableRecord().stub()].push_back(id);
         });
-        cache.serial = db->serial();
-        cache.changes = db->changeCount();
-    }
-    const auto& refsByBlock = cache.map;
+    }).map;
     std::vector<KxDbObjectId> todo{objectId()};
     std::unordered_set<KxDbStub*> seenBlocks{objectId().stub()};
     std::unordered_set<KxDbStub*> seenRefs;

@@ -99,6 +99,8 @@ void KxDbDatabase::removeReactor(KxDbDatabaseReactor* r) {
 }
 
 // Reactors may add or remove reactors while being notified: walk a copy.
+KxDbScanCache::~KxDbScanCache() = default;
+
 uint64_t KxDbDatabase::nextSerial() {
     static uint64_t next = 0;
     return ++next;

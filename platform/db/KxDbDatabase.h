@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,14 @@ struct KxDbHeaderObjectVar {
 };
 
 // A drawing database: owns its objects through their stubs, hands out handles, notifies reactors.
+// What a query derived from the whole drawing by one scan (the block references of every block, the
+// actions that depend on each object, ...), owned by the database and built again once the drawing
+// changed, so that asking object after object costs one scan, not one each.
+struct KXHOST_API KxDbScanCache {
+    virtual ~KxDbScanCache();
+    uint64_t builtAt = ~uint64_t(0);  // changeCount() when it was built
+};
+
 class KXHOST_API KxDbDatabase : public KxRxObject {
     KX_RX_DECLARE_MEMBERS(KxDbDatabase)
   public:
@@ -102,6 +111,20 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     uint64_t changeCount() const { return m_changes; }
     uint64_t serial() const { return m_serial; }
     void noteChange() { ++m_changes; }
+
+    // The database's cache of type T (a KxDbScanCache), made by `build` when there is none yet or
+    // the drawing changed since it was made.
+    template <class T, class Build>
+    const T& scanCache(Build build) {
+        std::unique_ptr<KxDbScanCache>& slot = m_scanCaches[std::type_index(typeid(T))];
+        if (!slot || slot->builtAt != m_changes) {
+            auto fresh = std::make_unique<T>();
+            build(*fresh);
+            fresh->builtAt = m_changes;
+            slot = std::move(fresh);
+        }
+        return static_cast<const T&>(*slot);
+    }
 
     // Destroys erased objects that are not open and that nothing refers to any more.
     int reclaimMemoryFromErasedObjects(const KxDbObjectIdArray& ids);
@@ -287,6 +310,7 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     uint64_t m_serial = nextSerial();
     static uint64_t nextSerial();
     std::vector<KxDbDatabaseReactor*> m_reactors;
+    std::unordered_map<std::type_index, std::unique_ptr<KxDbScanCache>> m_scanCaches;
 
     KxDbObjectId m_tables[10];  // by KxDbNameTable
     KxDbObjectId m_nod;

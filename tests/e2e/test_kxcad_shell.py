@@ -90,9 +90,9 @@ def test_help_names_the_commands_of_a_script_and_the_subcommands(run_kxcad):
 
 def test_a_subcommand_not_built_is_bad_usage_and_a_drawing_of_its_name_opens_as_a_path(run_kxcad, settings,
                                                                                     tmp_path):
-    r = run_kxcad("clean", "a.dxf")  # first on the line
+    r = run_kxcad("serve", "a.dxf")  # first on the line
     assert r.returncode == 2 and "not part of this build" in r.stderr, r.stderr
-    drawing = tmp_path / "clean"
+    drawing = tmp_path / "serve"
     drawing.write_text("  0\nEOF\n")
     r = run_kxcad(drawing, "-c", "QUIT")  # a path, not the subcommand
     assert r.returncode == 0 and "not part of this build" not in r.stderr, r.stderr

@@ -16,6 +16,7 @@
 namespace {
 enum : unsigned {
     kStatusLine = 62315,
+    kStatusLineMore = 62316,  // the options the first part does not show
     kMainPrompt = 62326,
     kPartialPrompt = 62330,
     kEndToEndPrompt = 62331,
@@ -42,13 +43,16 @@ void overkill_commandLine() {
     KxString ignoreText = ignoreMaskText(mask);
     KxString optimizeWord = yesNoWord(optimize), partialWord = yesNoWord(partial),
              endWord = yesNoWord(endToEnd);
-    const KxString status = overkillText(kStatusLine);
+    const KxString status = overkillText(kStatusLine), statusMore = overkillText(kStatusLineMore);
     const KxString prompt = overkillText(kMainPrompt);
     const KxString keywords = kxutFormat(L"%s _ %s", overkillText(kMainKeywords).c_str(), kMainGlobal);
 
     for (;;) {
         kxutPrintf(status.c_str(), engine.tolerance, ignoreText.c_str(), optimizeWord.c_str(),
                    partialWord.c_str(), endWord.c_str());
+        // Every option that changes the result is shown, so a stored one is never a surprise.
+        kxutPrintf(statusMore.c_str(), yesNoWord(ignoreWidths).c_str(), yesNoWord(breakPolylines).c_str(),
+                   yesNoWord(associativity).c_str());
         kxedEndOutputLine();  // the prompt goes below the status line
         kxedInitGet(0, keywords.c_str());
         KxString answer;

@@ -1,5 +1,7 @@
 #include "db/catalog/KxDbHardPurgeClasses.h"
 
+#include <unordered_map>
+
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbLayout.h"
@@ -123,18 +125,27 @@ KxDbObjectId KxDbAssocAction::actionBody(KxDbObjectId actionId) {
 Kxen::ErrorStatus KxDbAssocAction::getActionsDependentOnObject(const KxDbObject* obj, bool, bool,
                                                                KxDbObjectIdArray& actionIds) {
     if (!obj || !obj->database()) return Kxen::eInvalidInput;
-    const KxDbObjectId target = obj->objectId();
-    KxRxClass* actionClass = KxDbAssocAction::desc();
-    obj->database()->forEachId([&](KxDbObjectId id) {
-        if (id.isErased() || !id.objectClass() || !id.objectClass()->isDerivedFrom(actionClass)) return;
-        // The object may be the one that is open: read the action straight from its stub.
-        const auto* action = static_cast<const KxDbAssocAction*>(id.stub()->object);
-        for (KxDbObjectId dep : action->m_dependsOn)
-            if (dep == target) {
-                actionIds.append(id);
-                break;
+    // One scan lists the actions of every object they depend on; asked object after object (the
+    // owners of thousands of anonymous blocks), the answers then cost a look-up each.
+    struct ActionsByObject : KxDbScanCache {
+        std::unordered_map<KxDbStub*, std::vector<KxDbObjectId>> map;
+    };
+    KxDbDatabase* db = obj->database();
+    const auto& byObject = db->scanCache<ActionsByObject>([db](ActionsByObject& cache) {
+        KxRxClass* actionClass = KxDbAssocAction::desc();
+        db->forEachId([&](KxDbObjectId id) {
+            if (id.isErased() || !id.objectClass() || !id.objectClass()->isDerivedFrom(actionClass)) return;
+            // The object may be the one that is open: read the action straight from its stub.
+            const auto* action = static_cast<const KxDbAssocAction*>(id.stub()->object);
+            for (KxDbObjectId dep : action->m_dependsOn) {
+                std::vector<KxDbObjectId>& actions = cache.map[dep.stub()];
+                if (actions.empty() || actions.back() != id) actions.push_back(id);
             }
-    });
+        });
+    }).map;
+    auto it = byObject.find(obj->objectId().stub());
+    if (it != byObject.end())
+        for (KxDbObjectId id : it->second) actionIds.append(id);
     return Kxen::eOk;
 }
 

@@ -17,7 +17,7 @@ class DisplayDrawingWatcher : public KxRxEventReactor {
 
 void KxEdDisplayState::forget(const KxDbDatabase* db) {
     drawings.erase(db);
-    std::erase_if(highlights, [db](const KxEdHighlightRecord& r) { return r.entity.database() == db; });
+    highlights.removeIf([db](const KxEdHighlightRecord& r) { return r.entity.database() == db; });
     std::erase_if(graphicsUpdates, [db](const auto& e) { return e.first.database() == db; });
     std::erase_if(zoomLog, [db](const KxEdZoomRecord& r) { return r.layoutBlock.database() == db; });
 }

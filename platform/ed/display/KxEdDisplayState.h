@@ -24,7 +24,7 @@ struct KxEdDrawingDisplay {
 struct KxEdDisplayState {
     std::unordered_map<const KxDbDatabase*, KxEdDrawingDisplay> drawings;
     std::vector<KxEdZoomRecord> zoomLog;
-    std::vector<KxEdHighlightRecord> highlights;
+    KxEdHighlightSet highlights;
     std::unordered_map<KxDbObjectId, int> graphicsUpdates;
     KxEdCurrentViewport viewport;
     double screenWidth = 1600, screenHeight = 1000;

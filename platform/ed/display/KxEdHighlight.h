@@ -2,6 +2,7 @@
 // Highlighting of entities. A highlight is kept per entity shown in a layout, with the sub-entity
 // path it was made through (empty: the entity itself), its style and whether it was made in
 // rollover mode (the lighter highlight of objects under the cursor).
+#include <unordered_map>
 #include <vector>
 
 #include "ed/display/KxDbFullSubentPath.h"
@@ -21,6 +22,35 @@ struct KXHOST_API KxEdHighlightRecord {
     KxDbFullSubentPath path;
     int style = kKxHighlightDashed;
     bool rollover = false;
+};
+
+// The highlights of the session in the order they were made, found by entity in constant time:
+// stepping through or selecting 100,000 objects must not search a list for each one.
+class KXHOST_API KxEdHighlightSet {
+  public:
+    // Adds the record, or replaces the one of the same entity and path.
+    void put(KxEdHighlightRecord record);
+    // Removes the entity's records through `path`, or all of them when `whole`.
+    void remove(KxDbObjectId entity, const KxDbFullSubentPath& path, bool whole);
+    template <class Pred>
+    void removeIf(Pred pred) {
+        compact();
+        std::erase_if(m_records, pred);
+        reindex();
+    }
+    bool contains(KxDbObjectId entity) const { return m_byEntity.count(entity) != 0; }
+    const std::vector<KxEdHighlightRecord>& records() {
+        compact();
+        return m_records;
+    }
+    void clear();
+
+  private:
+    void compact();
+    void reindex();
+    std::vector<KxEdHighlightRecord> m_records;  // removed ones have a null entity until compacted
+    std::unordered_map<KxDbObjectId, std::vector<size_t>> m_byEntity;
+    size_t m_removed = 0;
 };
 
 class KXHOST_API KxEdHighlight {

@@ -118,6 +118,36 @@ TEST(CatalogServices, ActionsDependentOnAnObject) {
     KX_EXPECT_NO_OPEN_OBJECTS(&db);
 }
 
+// The actions are found through a list the database keeps between questions: an action added,
+// changed or erased after a question must show in the next answer.
+TEST(CatalogServices, ActionsDependentOnAnObjectFollowChanges) {
+    KxDbDatabase db;
+    const KxDbObjectId target = appendToModel(db, new KxDbLine);
+    auto actionsOf = [&](KxDbObjectId id) {
+        KxDbObjectIdArray actions;
+        KxDbObjectPointer<KxDbObject> t(id, KxDb::kForRead);
+        EXPECT_EQ(KxDbAssocAction::getActionsDependentOnObject(t.object(), false, true, actions), Kxen::eOk);
+        return std::vector<KxDbObjectId>(actions.begin(), actions.end());
+    };
+    auto addAction = [&](std::vector<KxDbObjectId> dependsOn) {
+        const KxDbObjectId id = db.addKxDbObject(new KxDbAssocAction);
+        KxDbObjectPointer<KxDbAssocAction> a(id, KxDb::kForWrite);
+        for (KxDbObjectId d : dependsOn) a->addDependentOnObject(d);
+        return id;
+    };
+    EXPECT_TRUE(actionsOf(target).empty());
+    const KxDbObjectId first = addAction({target, target});
+    EXPECT_EQ(actionsOf(target), std::vector<KxDbObjectId>{first}) << "listed once, however often it depends";
+    const KxDbObjectId second = addAction({target});
+    EXPECT_EQ(actionsOf(target), (std::vector<KxDbObjectId>{first, second}));
+    {
+        KxDbObjectPointer<KxDbAssocAction> a(first, KxDb::kForWrite);
+        a->erase();
+    }
+    EXPECT_EQ(actionsOf(target), std::vector<KxDbObjectId>{second});
+    KX_EXPECT_NO_OPEN_OBJECTS(&db);
+}
+
 TEST(CatalogServices, LocalizedNameProperty) {
     KxDbDatabase db;
     const KxDbObjectId line = appendToModel(db, new KxDbLine);

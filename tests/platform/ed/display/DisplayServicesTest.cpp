@@ -187,6 +187,35 @@ TEST_F(DisplayTest, HighlightsByPathStyleAndRollover) {
     EXPECT_TRUE(KxEdHighlight::isHighlighted(a));
 }
 
+// Highlights are found by entity; removing many of them keeps the others in the order they were made.
+TEST_F(DisplayTest, ManyHighlightsKeepTheirOrderWhenSomeGo) {
+    std::vector<KxDbObjectId> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(line(i, 0, i + 1, 0));
+    for (KxDbObjectId id : ids) {
+        KxDbObjectPointer<KxDbEntity> e(id, KxDb::kForRead);
+        KxEdHighlight::pushHighlight(e.object(), KxDbFullSubentPath(), kKxHighlightDashed);
+    }
+    for (size_t i = 0; i < ids.size(); i += 3) {  // a third, then more than half, go
+        KxDbObjectPointer<KxDbEntity> e(ids[i], KxDb::kForRead);
+        KxEdHighlight::unhighlight(e.object());
+        KxDbObjectPointer<KxDbEntity> e2(ids[(i + 1) % ids.size()], KxDb::kForRead);
+        if (i % 2 == 0) KxEdHighlight::unhighlight(e2.object());
+    }
+    std::vector<KxDbObjectId> expected;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        bool gone = i % 3 == 0 || (i % 3 == 1 && ((i - 1) % 2 == 0));
+        EXPECT_EQ(KxEdHighlight::isHighlighted(ids[i]), !gone) << i;
+        if (!gone) expected.push_back(ids[i]);
+    }
+    std::vector<KxDbObjectId> shown;
+    for (const KxEdHighlightRecord& r : KxEdHighlight::records()) shown.push_back(r.entity);
+    EXPECT_EQ(shown, expected);
+    KxDbObjectPointer<KxDbEntity> again(ids[0], KxDb::kForRead);
+    KxEdHighlight::pushHighlight(again.object(), KxDbFullSubentPath(), kKxHighlightGlow);
+    EXPECT_EQ(KxEdHighlight::records().back().entity, ids[0]) << "a new highlight comes last";
+    EXPECT_TRUE(KxEdHighlight::isHighlighted(ids[0]));
+}
+
 TEST_F(DisplayTest, HighlightsGoWithTheirDrawing) {
     {
         KxDbDatabase other;
