@@ -19,7 +19,8 @@ PATHS = {
                ["_Settings", "_Nested"], ["_Settings", "_Orphaned"]],
     "PURGE": [[], ["_List"], ["_Why"], ["_Why", "_Layers"], ["_Dependents", "_Layers"],
               ["_PReview", "_Layers"], ["_PUrge", "_Layers"], ["_PUrge", "_Layers", "TEMP"],
-              ["_Navigate", "_Layers"], ["_sElect", "_Layers"], ["_dUmp", "_Layers"]],
+              ["_Navigate", "_Layers"], ["_sElect", "_Layers"], ["_dUmp", "_Layers"], ["_Hardpurge"],
+              ["_Hardpurge", "_Layers"], ["_Hardpurge", "_Layers", "TEMP"]],
     "-OVERKILL": [[], ["W"], ["W", "0,0"], ["C", "0,0"], ["ALL", ""], ["ALL", "", "_Ignore"],
                   ["ALL", "", "_tOlerance"], ["ALL", "", "_Plines"], ["ALL", "", "_parTial"],
                   ["ALL", "", "_Endtoend"], ["ALL", "", "_Associativity"]],
@@ -75,7 +76,8 @@ def run_script(kxcad_path, folder, lines):
 
 def command_lines(command, path, answer):
     # "^C" after the answer cancels whatever still waits, so the next case starts at "Command:".
-    preamble = ["SETVAR", "CMDDIA", "1"] if command == "PURGE" else []
+    # The dialog, with its hard-purge menu on.
+    preamble = ["enableDeepPurge", "1", "SETVAR", "CMDDIA", "1"] if command == "PURGE" else []
     return preamble + [command] + path + [answer, "^C"]
 
 
