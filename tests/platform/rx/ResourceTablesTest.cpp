@@ -77,16 +77,16 @@ const std::map<unsigned, std::string>& expectedArguments(const std::string& tabl
         {62315, "fssss"}, {62316, "sss"}, {62327, "s"},  {62328, "f"},  {62329, "s"}, {62330, "s"},  {62331, "s"},
         {62338, "s"},     {62339, "s"},  {62341, "s"},  {62336, "d"}, {62337, "d"}};
     static const std::map<unsigned, std::string> core = {
-        {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"},
-        {70902, "d"}, {70903, "d"},  {70100, "s"}, {70101, "s"},  {70908, "s"}, {70909, "s"}};
+        {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"}, {70902, "d"}, {70903, "d"},
+        {70100, "s"}, {70101, "s"}, {70908, "s"}, {70909, "s"}};
     // The purge dialog's table.
     static const std::map<unsigned, std::string> dialog = {
-        {114, "ds"}, {115, "ss"}, {140, "sss"},  {144, "sdd"}, {145, "sd"},  {146, "sdd"}, {150, "dsd"},
-        {155, "s"},  {156, "s"},  {151, "ccs"},  {153, "s"},   {154, "csd"}, {200, "s"},   {201, "s"},
-        {202, "s"},  {203, "s"},  {204, "s"},    {210, "s"},   {211, "sd"},  {212, "sd"},  {213, "s"},
-        {214, "ss"}, {300, "ss"}, {302, "d"},    {303, "ss"},  {304, "sd"},  {305, "d"},   {307, "d"},
-        {309, "d"},  {310, "d"},  {402, "ddss"}, {403, "d"},   {406, "s"},   {407, "sd"},  {408, "sdd"},
-        {420, "s"},  {421, "sdd"}};
+        {114, "ds"}, {115, "ss"}, {140, "sss"}, {144, "sdd"}, {145, "sd"}, {146, "sdd"},
+        {150, "dsd"}, {151, "ccs"}, {153, "s"}, {154, "csd"}, {155, "s"}, {156, "s"},
+        {200, "s"}, {201, "s"}, {202, "s"}, {203, "s"}, {204, "s"}, {210, "s"}, {211, "sd"}, {212, "sd"},
+        {213, "s"}, {214, "ss"},
+        {300, "ss"}, {302, "d"}, {303, "ss"}, {304, "sd"}, {305, "d"}, {307, "d"}, {309, "d"}, {310, "d"},
+        {402, "ddss"}, {403, "d"}, {406, "s"}, {407, "sd"}, {408, "sdd"}, {420, "s"}, {421, "sdd"}};
     if (table == "KxPurgeDlgRes") return dialog;
     return table == "core" ? core : purge;
 }
@@ -162,13 +162,11 @@ const std::vector<KeywordList> kKeywordLists = {
      L"None All Color LAyer Ltype ltScale LWeight Thickness TRansparency plotSTyle Material", false},
     {"KxPurgeRes", 62358, L"wiDth Break Yes No", false},
     {"core", 70003, L"Yes No", false},
-    {"KxPurgeDlgRes", 101, L"Summary List Why Dependents Preview Purge Hardpurge Navigate Select Dump Close",
-     true},
+    {"KxPurgeDlgRes", 101, L"Summary List Why Dependents Preview Purge Hardpurge Navigate Select Dump Close", true},
     {"KxPurgeDlgRes", 103, L"Summary List Why Dependents Preview Purge Navigate Select Dump Close", true},
     {"KxPurgeDlgRes", 401, L"First Next Previous Last All Options Keep Exit", true},
     {"KxPurgeDlgRes", 111,
-     L"Blocks Dimstyles Layers Ltypes Materials Mlinestyles Plotstyles Shapes Tablestyles Textstyles "
-     L"Visualstyles "
+     L"Blocks Dimstyles Layers Ltypes Materials Mlinestyles Plotstyles Shapes Tablestyles Textstyles Visualstyles "
      L"Multileaderstyles Groups Detailviewstyles Sectionviewstyles Proxies",
      true},
 };
