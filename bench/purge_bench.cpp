@@ -5,7 +5,11 @@
 //
 // The drawing is written as DXF first; "open" is reading that file, "purge" the whole command of
 // the module (KxPurge.crx, loaded from beside this program as the shell loads it), output captured. Usage:
-// purge_bench [max blocks]
+// purge_bench [max blocks] [longest chain]
+//
+// A second table times nested purge on a single unused chain of blocks, each inserting the next
+// (one level freed per pass), at half and at the full chain length: the passes grow with the
+// length and each pass walks the drawing, so this shows how nested purge grows with nesting depth.
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +109,15 @@ void buildDrawing(KxDbDatabase& db, const Sizes& n) {
     }
 }
 
+// A chain of unused blocks: Chain0 inserts Chain1, which inserts Chain2, ...; nothing inserts Chain0.
+void buildChain(KxDbDatabase& db, int length) {
+    auto blocks = addRecords<KxDbBlockTable, KxDbBlockTableRecord>(db, L"Chain", length);
+    for (int i = 0; i + 1 < length; ++i)
+        appendTo(blocks[static_cast<size_t>(i)],
+                 new KxDbBlockReference(KxGePoint3d(0, 0, 0), blocks[static_cast<size_t>(i + 1)]));
+    appendTo(db.modelSpaceId(), new KxDbLine(KxGePoint3d(0, 0, 0), KxGePoint3d(1, 0, 0)));
+}
+
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -149,10 +162,30 @@ bool runOnce(Handler purge, const Sizes& n, const std::string& dir, Figures& f) 
     kxdbHostApplicationServices()->setWorkingDatabase(nullptr);
     return true;
 }
+// Nested -PURGE All of a chain, in memory (no file): seconds, and the blocks left (0 expected).
+bool runChain(Handler purge, int length, double& secs, size_t& left) {
+    KxDbDatabase db;
+    buildChain(db, length);
+    kxdbHostApplicationServices()->setWorkingDatabase(&db);
+    {
+        KxEdOutputCapture quiet;
+        KxEdScriptedInput input({L"_All", L"", L"_No"});
+        auto t0 = std::chrono::steady_clock::now();
+        purge();
+        secs = seconds(t0);
+    }
+    left = 0;
+    KxDbObjectPointer<KxDbBlockTable> table(db.blockTableId(), KxDb::kForRead);
+    if (table)
+        for (KxDbObjectId id : table->recordIds()) left += id.isErased() ? 0 : 1;
+    kxdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     int maxBlocks = argc > 1 ? std::atoi(argv[1]) : 100000;
+    int longestChain = argc > 2 ? std::atoi(argv[2]) : 4000;
     Handler purge = loadPurgeCommand();
     if (!purge) return 1;
 
@@ -177,6 +210,17 @@ int main(int argc, char** argv) {
     if (runs.size() == 2)
         std::printf("growth for 10x the drawing: open %.1fx, purge %.1fx\n", runs[1].open / runs[0].open,
                     runs[1].purge / runs[0].purge);
+
+    std::printf("\n%9s | %9s %12s\n", "chain", "purge s", "blocks left");
+    double previous = 0;
+    for (int length : {longestChain / 2, longestChain}) {
+        double secs = 0;
+        size_t left = 0;
+        if (!runChain(purge, length, secs, left)) return 1;
+        std::printf("%9d | %9.3f %12zu\n", length, secs, left);
+        if (previous > 0) std::printf("growth for 2x the chain: purge %.1fx\n", secs / previous);
+        previous = secs;
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
+#include "db/KxDbEntity.h"
+#include "db/KxDbReferenceWalk.h"
 
 KX_RX_DEFINE_MEMBERS(KxDbObject, KxRxObject, nullptr, nullptr)
 
@@ -162,18 +164,9 @@ const KxDbDxfClass* KxDbObject::dxfClass() const {
 }
 
 namespace {
-KxDbIdRefType refTypeOfCode(int code) {
-    if (code >= 340 && code <= 349) return kHardPointerRef;
-    if (code >= 350 && code <= 359) return kSoftOwnershipRef;
-    if (code >= 360 && code <= 369) return kHardOwnershipRef;
-    if (code >= 390 && code <= 399) return kHardPointerRef;
-    if (code == 480 || code == 481) return kHardPointerRef;
-    return kSoftPointerRef;  // 320-339, 1005
-}
-
 void collectTagRefs(const KxDbDxfTags& tags, KxDbReferenceList& refs) {
     for (const KxDbDxfTag& t : tags)
-        if (t.isId() && !t.asId().isNull()) refs.push_back({t.asId(), refTypeOfCode(t.code)});
+        if (t.isId() && !t.asId().isNull()) refs.push_back({t.asId(), kxdbRefTypeOfPointerCode(t.code)});
 }
 }  // namespace
 
@@ -214,9 +207,13 @@ void KxDbObject::getExtraReferences(KxDbReferenceList& refs) const {
             // The application name of an extended-data block is a hard pointer to its regapp.
             refs.push_back({t.asId(), t.code == 1001 ? kHardPointerRef : kSoftPointerRef});
         }
-        for (const KxDbKeptTag& k : m_extra->keptTags)
+        for (const KxDbKeptTag& k : m_extra->keptTags) {
             if (k.tag.isId() && !k.tag.asId().isNull())
-                refs.push_back({k.tag.asId(), refTypeOfCode(k.tag.code)});
+                refs.push_back({k.tag.asId(), kxdbRefTypeOfPointerCode(k.tag.code)});
+            else if (k.tag.isString())  // a layer named outside its subclass, say: still used
+                kxdb_refs::addNamedReference(this, "", isKindOf(KxDbEntity::desc()), k.tag.code,
+                                             k.tag.asString(), refs);
+        }
         for (const KxDbDxfTags& g : m_extra->keptAppGroups) collectTagRefs(g, refs);
     }
 }

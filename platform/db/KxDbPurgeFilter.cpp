@@ -4,25 +4,9 @@
 #include <vector>
 
 #include "db/KxDbObjectIdGraph.h"
-#include "db/KxDbReferenceWalk.h"
+#include "db/KxDbPurgeFilterWalk.h"
 
 namespace {
-// Owner chains are short (entity, block, table); the bound only guards against a broken cycle.
-constexpr int kMaxOwnerDepth = 256;
-
-// Whether a reference from live object `from` to `target` keeps the target, given the walk of
-// from's owners: false when an owner is erased (from is gone with it) or is the target itself.
-bool ownersAllowReference(const KxDbDatabase* db, const KxDbObject* from, KxDbStub* target) {
-    KxDbObjectId o = from->ownerId();
-    for (int depth = 0; depth < kMaxOwnerDepth && !o.isNull(); ++depth) {
-        if (o.stub() == target) return false;
-        const KxDbObject* owner = kxdb_refs::objectIn(db, o);
-        if (!owner) return true;  // an owner outside the database ends the chain
-        if (o.isErased()) return false;
-        o = owner->ownerId();
-    }
-    return true;
-}
 // Candidate stub -> still unreferenced, probed for every reference of every object: an open
 // table keeps a probe to one cache line where a node-based map chases two or three pointers.
 class CandidateTable {
@@ -79,27 +63,14 @@ Kxen::ErrorStatus kxdbFilterPurgeable(KxDbDatabase* db, const KxDbObjectIdArray&
         if (id.isValid() && !id.isErased()) unreferenced.insert(id.stub());
 
     if (!unreferenced.empty()) {
-        KxDbReferenceList refs;
-        kxdb_refs::headerReferences(db, refs);
-        for (const KxDbReference& r : refs) {
-            if (CandidateTable::Slot* s = unreferenced.find(r.id.stub())) s->unreferenced = false;
-        }
-        db->forEachId([&](KxDbObjectId xid) {
-            if (xid.isErased()) return;
-            const KxDbObject* x = xid.stub()->object;
-            refs.clear();
-            x->getReferences(refs);
-            for (const KxDbReference& r : refs) {
-                if (r.type == kSoftPointerRef) continue;
-                CandidateTable::Slot* s = unreferenced.find(r.id.stub());
-                if (!s || !s->unreferenced) continue;
-                KxDbStub* c = s->stub;
-                if (c == xid.stub()) continue;
-                if (r.type != kHardPointerRef && c->object->ownerId() == xid) continue;
-                if (!ownersAllowReference(db, x, c)) continue;
-                s->unreferenced = false;
-            }
-        });
+        // One keeping reference decides a candidate: the others need not be looked at.
+        kxdb_refs::forEachKeepingReference(
+            db,
+            [&](KxDbStub* c) {
+                CandidateTable::Slot* s = unreferenced.find(c);
+                return s && s->unreferenced;
+            },
+            [&](KxDbStub*, KxDbStub* c) { unreferenced.find(c)->unreferenced = false; });
     }
 
     keep.assign(static_cast<size_t>(ids.length()), 0);

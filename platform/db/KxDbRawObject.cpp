@@ -14,15 +14,6 @@ const std::string* internName(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);
     return &*names.insert(name).first;
 }
-
-KxDbIdRefType refTypeOfPointerCode(int code) {
-    if (code >= 340 && code <= 349) return kHardPointerRef;
-    if (code >= 350 && code <= 359) return kSoftOwnershipRef;
-    if (code >= 360 && code <= 369) return kHardOwnershipRef;
-    if (code >= 390 && code <= 399) return kHardPointerRef;
-    if (code == 480 || code == 481) return kHardPointerRef;
-    return kSoftPointerRef;
-}
 }  // namespace
 
 KxDbRawTags::KxDbRawTags() : m_name(internName(std::string())) {}
@@ -159,66 +150,6 @@ void KxDbRawTags::replaceTags(const KxDbDxfTags& tags) {
     }
 }
 
-void KxDbRawTags::addTagReferences(KxDbReferenceList& refs) const {
-    forEachTag([&](int code, Kind kind, int64_t, double, std::string_view, KxDbObjectId id, KxDbNameTable) {
-        if (id.isNull()) return;
-        if (kind == Kind::NameRef)
-            refs.push_back({id, kHardPointerRef});
-        else if (kind == Kind::Id)
-            refs.push_back({id, refTypeOfPointerCode(code)});
-    });
-}
-
-int KxDbRawTags::replaceTagReference(KxDbObjectId from, KxDbObjectId to) {
-    uint8_t* p = m_buf.get();
-    uint8_t* end = p + m_size;
-    int here = 0;
-    while (p < end) {
-        Kind kind = static_cast<Kind>(p[2]);
-        p += 3;
-        switch (kind) {
-            case Kind::Int:
-            case Kind::Double:
-                p += 8;
-                break;
-            case Kind::String: {
-                uint32_t len;
-                std::memcpy(&len, p, 4);
-                p += 4 + len;
-                break;
-            }
-            case Kind::NameRef:
-                ++p;
-                [[fallthrough]];
-            case Kind::Id: {
-                KxDbStub* st;
-                std::memcpy(&st, p, sizeof st);
-                if (st == from.stub()) {
-                    KxDbStub* nt = to.stub();
-                    std::memcpy(p, &nt, sizeof nt);
-                    ++here;
-                }
-                p += sizeof st;
-                break;
-            }
-        }
-    }
-    if (m_owned) {
-        for (auto it = m_owned->begin(); it != m_owned->end();) {
-            if (*it == from) {
-                ++here;
-                if (to.isNull()) {
-                    it = m_owned->erase(it);
-                    continue;
-                }
-                *it = to;
-            }
-            ++it;
-        }
-    }
-    return here;
-}
-
 void KxDbRawTags::ownedObjects(std::vector<KxDbObjectId>& out) const {
     if (m_owned) out.insert(out.end(), m_owned->begin(), m_owned->end());
 }
@@ -255,18 +186,6 @@ KxDbRawObject::~KxDbRawObject() = default;
 void KxDbRawObject::setTags(const KxDbDxfTags& tags) {
     assertWriteEnabled();
     replaceTags(tags);
-}
-
-void KxDbRawObject::getReferences(KxDbReferenceList& refs) const {
-    KxDbObject::getReferences(refs);
-    addTagReferences(refs);
-}
-
-int KxDbRawObject::replaceReference(KxDbObjectId from, KxDbObjectId to) {
-    int n = KxDbObject::replaceReference(from, to);
-    int here = replaceTagReference(from, to);
-    if (here) assertWriteEnabled();
-    return n + here;
 }
 
 void KxDbRawObject::getOwnedObjects(std::vector<KxDbObjectId>& out) const {
@@ -315,21 +234,6 @@ void KxDbRawEntity::syncCommonProperties() {
         if (t == KxDbNameTable::Layer && code == 8) m_layer = id;
         if (t == KxDbNameTable::Linetype && code == 6) m_linetype = id;
     });
-}
-
-void KxDbRawEntity::getReferences(KxDbReferenceList& refs) const {
-    KxDbObject::getReferences(refs);
-    addTagReferences(refs);
-}
-
-int KxDbRawEntity::replaceReference(KxDbObjectId from, KxDbObjectId to) {
-    int n = KxDbObject::replaceReference(from, to);
-    int here = replaceTagReference(from, to);
-    if (here) {
-        assertWriteEnabled();
-        syncCommonProperties();
-    }
-    return n + here;
 }
 
 void KxDbRawEntity::getOwnedObjects(std::vector<KxDbObjectId>& out) const {

@@ -61,8 +61,9 @@ class KXHOST_API KxDbRawTags {
   protected:
     // Replaces the tags (keeping what was known about name references, by code).
     void replaceTags(const KxDbDxfTags& tags);
-    void addTagReferences(KxDbReferenceList& refs) const;
-    int replaceTagReference(KxDbObjectId from, KxDbObjectId to);
+    // The references the tags hold, names of records of `db` included (KxDbRawReferences.cpp).
+    void addTagReferences(const KxDbDatabase* db, KxDbReferenceList& refs) const;
+    int replaceTagReference(const KxDbDatabase* db, KxDbObjectId from, KxDbObjectId to);
     void ownedObjects(std::vector<KxDbObjectId>& out) const;
     void addOwned(KxDbObjectId child);
     size_t tagBytes() const;
@@ -70,6 +71,7 @@ class KXHOST_API KxDbRawTags {
     bool m_isEntity = false;
 
   private:
+    int renameTextReferences(const KxDbDatabase* db, KxDbObjectId from, KxDbObjectId to);
     void reserveMore(size_t n);
     void put(const void* p, size_t n);
     const std::string* m_name;

@@ -31,6 +31,17 @@ inline int kxdbRefTypeCode(KxDbIdRefType t) {
     return kSoftPointerId;
 }
 
+// The reference kind of a DXF pointer group: 340-349, 390-399 and 480/481 hard pointers,
+// 350-359 soft and 360-369 hard ownership, the others (320-339, 1005) soft pointers.
+inline KxDbIdRefType kxdbRefTypeOfPointerCode(int code) {
+    if (code >= 340 && code <= 349) return kHardPointerRef;
+    if (code >= 350 && code <= 359) return kSoftOwnershipRef;
+    if (code >= 360 && code <= 369) return kHardOwnershipRef;
+    if (code >= 390 && code <= 399) return kHardPointerRef;
+    if (code == 480 || code == 481) return kHardPointerRef;
+    return kSoftPointerRef;
+}
+
 struct KxDbReference {
     KxDbObjectId id;
     KxDbIdRefType type;

@@ -120,6 +120,9 @@ void KxCipUtil::finish(KxUsageRecord&& rec) {
     }
     j["attributes"] = std::move(attrs);
     usageLog().write(j);
+    // Written and flushed: older records are dropped, half of the window at a time.
+    if (m_records.size() >= 2 * kKeptRecords)
+        m_records.erase(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(kKeptRecords));
     m_records.push_back(std::move(rec));
 }
 
@@ -168,7 +171,10 @@ void kxedOrdalisPurgedNotificationData(KxDbDatabase* db, const void* record, siz
         counts[kxutWideToUtf8(KxEdPurgeActivity::countNames()[i])] = rec.data.counts[i];
     j["counts"] = std::move(counts);
     usageLog().write(j);
-    activities().push_back(std::move(rec));
+    std::vector<KxEdActivityRecord>& kept = activities();
+    if (kept.size() >= 2 * KxCipUtil::kKeptRecords)
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(KxCipUtil::kKeptRecords));
+    kept.push_back(std::move(rec));
 }
 
 const std::vector<KxEdActivityRecord>& kxedActivityRecords() {

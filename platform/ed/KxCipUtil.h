@@ -22,8 +22,9 @@ struct KXHOST_API KxUsageRecord {
     std::vector<Attribute> attributes;
 };
 
-// The usage-reporting service. Records are kept by the host and, when a usage log is set, written
-// as one JSON line each when complete (a waypoint ends, or a one-shot record is given).
+// The usage-reporting service. Each record is written, when a usage log is set, as one JSON line
+// when complete (a waypoint ends, or a one-shot record is given). The host keeps only the latest
+// kKeptRecords in memory, for inspection: a script of many commands must not grow without bound.
 class KXHOST_API KxCipUtil {
   public:
     virtual ~KxCipUtil();
@@ -37,6 +38,8 @@ class KXHOST_API KxCipUtil {
     // A complete record with one text attribute.
     virtual void recordOneShot(const wchar_t* waypoint, const wchar_t* state, const wchar_t* attribute,
                                const wchar_t* value);
+
+    static constexpr size_t kKeptRecords = 1024;
 
     // ---- host side ----
     void setEnabled(bool on) { m_enabled = on; }

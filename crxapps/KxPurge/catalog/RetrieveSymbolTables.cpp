@@ -8,6 +8,7 @@
 #include "db/KxResBuf.h"
 #include "db/catalog/KxDbCatalogServices.h"
 #include "db/catalog/KxSymUtilIterator.h"
+#include "db/purge/DbPurgeHelper.h"
 #include "ed/KxEdSysVars.h"
 #include "rx/KxRxVariablesDictionary.h"
 
@@ -25,7 +26,17 @@ DBOBJECTINFO* newInfo(const KxString& name, KxDbObjectId id, bool dependent) {
     return info;
 }
 
-// Walks a table's live records: `visit(record, id)` returns the record to list, or null.
+// The name a record is listed by: a shape file is known by its file name (its record name is
+// usually empty), every other record by its name.
+Kxen::ErrorStatus listedName(const KxDbSymbolTableRecord* record, KxString& name) {
+    if (auto* style = KxDbTextStyleTableRecord::cast(record); style && style->isShapeFile()) {
+        name = style->fileName();
+        return Kxen::eOk;
+    }
+    return record->getName(name);
+}
+
+// Walks a table's live records: `visit(record, name)` lists the record or not.
 template <typename Table, typename Record, typename Visit>
 void walkTable(KxDbDatabase* db, Visit&& visit) {
     Table* table = nullptr;
@@ -36,7 +47,7 @@ void walkTable(KxDbDatabase* db, Visit&& visit) {
         Record* record = nullptr;
         if (it->getRecord(record, KxDb::kForRead) != Kxen::eOk) continue;
         KxString name;
-        if ((!withXrefs && record->isDependent()) || record->getName(name) != Kxen::eOk || name.empty()) {
+        if ((!withXrefs && record->isDependent()) || listedName(record, name) != Kxen::eOk || name.empty()) {
             record->close();
             continue;
         }
@@ -63,7 +74,8 @@ void KxDbPurgeCategory_Block::retrieve() {
             if ((name[0] == L'*' || block->isAnonymous()) && (id == model || id == paper)) return;
             m_candidateIds.append(id);
             DBOBJECTINFO* info = newInfo(name, id, block->isDependent());
-            info->isLayout = block->isLayout();
+            // A space block in any spelling stays, linked to its layout or not.
+            info->isLayout = block->isLayout() || kxdbIsSpaceBlockName(name.c_str());
             info->isAnonymous = block->isAnonymous();
             Add(info);
         });
@@ -164,10 +176,10 @@ void KxDbPurgeCategory_Shape::retrieve() {
     recordDatabase();
     if (!m_database) return;
     walkTable<KxDbTextStyleTable, KxDbTextStyleTableRecord>(
-        m_database, [&](KxDbTextStyleTableRecord* style, const KxString&) {
+        m_database, [&](KxDbTextStyleTableRecord* style, const KxString& fileName) {
             if (!style->isShapeFile()) return;
             m_candidateIds.append(style->objectId());
-            Add(newInfo(style->fileName(), style->objectId(), style->isDependent()));
+            Add(newInfo(fileName, style->objectId(), style->isDependent()));
         });
     markCandidates([](const DBOBJECTINFO&) { return true; });
 }

@@ -56,14 +56,13 @@ bool KxPurgeHardDbUtil::purgeNested(const KxDbObjectIdArray& ids, KxDbObjectIdAr
     KxDbObjectIdArray work(ids);
     KxTrackPurgedObjects_DatabaseReactor reactor(db);
     orphanCount = 0;
-    if (purgeOrphans) {
-        orphanCount = kxedPurgeOrphanDgnData(db) + kxediPurgeOrphanedSolidHistory(db);
-        std::set<KxDbObjectId> dgnData;
-        kxedGetDgnDataIds(db, dgnData);
-        for (const KxDbObjectId& id : dgnData) work.append(id);
-    }
+    if (purgeOrphans) orphanCount = kxedPurgeOrphanDgnData(db) + kxediPurgeOrphanedSolidHistory(db);
     KxObjectHardPurgeHandler handler(work);
     handler.purgeNested();
+    // DGN data is never handed to the handler: a linetype reaches its components through soft
+    // pointers of its extension dictionary, which the handler does not count, so it would erase
+    // what a used linetype still needs. What only the purged linetypes used is orphaned now.
+    if (purgeOrphans) kxedPurgeOrphanDgnData(db);
     kxediPurgeEmptyDgnDict(db);
     purged = reactor.getErasedObjects();
     if (report) reportPurgedObjects(purged);

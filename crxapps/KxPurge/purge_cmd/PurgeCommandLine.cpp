@@ -2,14 +2,18 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbHostApplicationServices.h"
+#include "db/purge/KxDbEraseJournal.h"
 #include "db/purge/KxDbPurgeMarker.h"
+#include "ed/KxEdHostTexts.h"
 #include "ed/KxEdInput.h"
 #include "ed/KxEdOutput.h"
 #include "frame/KxPurgeResources.h"
 #include "purge_cmd/PurgeCommands.h"
 #include "purge_cmd/PurgeExecution.h"
+#include "purge_cmd/PurgeInternalError.h"
 #include "purge_cmd/PurgeReport.h"
 #include "purge_cmd/PurgeSettings.h"
+#include "rx/KxRxVariablesDictionary.h"
 
 namespace {
 KxString text(unsigned int id) {
@@ -71,9 +75,8 @@ bool promptPurgeOptions(PurgeOptions& options) {
     return goOn;
 }
 
-void purge_commandLine() {
-    KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
-    if (!db) return;
+namespace {
+void runPurgeCommandLine(KxDbDatabase* db) {
     if (db->isPartiallyOpened()) {
         aprintf(L"%ls", text(62389).c_str());
         return;
@@ -110,4 +113,25 @@ void purge_commandLine() {
                    options.purgeOrphanData, purgeListingLimit(), counts);
     reportPurgeVerifyName(verify);
     reportPurgeResults(db, counts);
+}
+}  // namespace
+
+// A broken invariant of the host database ends the command, never the session: what the command
+// erased comes back, the last inserted block name is restored, and the place and reason are said.
+void purge_commandLine() {
+    KxDbDatabase* db = kxdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    const KxString insertName = KxRxVariablesDictionary::getString(L"INSNAME", L"");
+    KxDbEraseJournal journal(db);
+    try {
+        runPurgeCommandLine(db);
+    } catch (const PurgeInternalError& error) {
+        const int lost = journal.rollBack();
+        KxRxVariablesDictionary::setString(L"INSNAME", insertName.c_str());
+        kxedEndOutputLine();
+        kxedPrintError(L"error at " + error.message() + L": -PURGE was cancelled" +
+                       (lost ? L"; " + std::to_wstring(lost) + L" erased objects could not be restored"
+                             : L"; the drawing is as it was before it"));
+        kxedWriteOutput(kxedHostText(kTextCancel) + L"\n");
+    }
 }

@@ -6,6 +6,7 @@
 
 class KxDbDatabase;
 class KxDbObject;
+class KxDbPurgeFilterSession;
 
 // How many candidates a pass sorts by name and announces one by one (the host preference, 1000
 // when it is 0).
@@ -19,9 +20,10 @@ void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* patt
                     bool purgeOrphanData, int listingLimit, PurgeCounts& counts);
 
 // The candidates of a pass, unreferenced ones only and sorted by name when few enough. False
-// when the host collected none (after printing what it reported).
+// when the host collected none (after printing what it reported). With a session (nested purge)
+// the session answers for the collection and the reference filter together.
 bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
-                         int listingLimit, KxDbObjectIdArray& ids);
+                         int listingLimit, KxDbObjectIdArray& ids, KxDbPurgeFilterSession* session = nullptr);
 
 // Asks, announces and erases the candidates type by type. True when something was erased.
 bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxDbObjectIdArray& ids,

@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <memory>
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbObjectIdGraph.h"
+#include "db/KxDbPurgeFilterSession.h"
 #include "db/KxDbSymbolTable.h"
 #include "ed/KxEdInput.h"
 #include "ed/KxEdOutput.h"
@@ -16,38 +18,70 @@
 namespace {
 using H = DbPurgeHelper;
 
+// A candidate open for read: closed by close(), or when an internal error unwinds past it.
+class OpenUntilClosed {
+  public:
+    explicit OpenUntilClosed(KxDbObject* obj) : m_obj(obj) {}
+    ~OpenUntilClosed() {
+        if (m_obj) m_obj->close();
+    }
+    OpenUntilClosed(const OpenUntilClosed&) = delete;
+    OpenUntilClosed& operator=(const OpenUntilClosed&) = delete;
+    Kxen::ErrorStatus close() {
+        KxDbObject* obj = m_obj;
+        m_obj = nullptr;
+        return obj->close();
+    }
+
+  private:
+    KxDbObject* m_obj;
+};
+
+bool isAbsent(Kxen::ErrorStatus es) {
+    return es == Kxen::eNullObjectId || es == Kxen::eKeyNotFound || es == Kxen::eWasErased;
+}
+
+// Reports the failed call at `line` after closing what it had opened, so that nothing stays open
+// behind the report.
+template <typename T>
+void checkOpened(PurgeInternalErrorLine line, Kxen::ErrorStatus es, T* opened) {
+    if (es == Kxen::eOk && !opened) es = Kxen::eNullObjectId;
+    if (!purgeFails(line, es)) return;
+    if (opened) opened->close();
+    purgeInternalError(line, es);
+}
+
 // The container of an entry's records, opened and closed again: only its id is needed. Null for
-// a dictionary the drawing does not have.
+// a table or dictionary the drawing does not have (an R12 drawing has no dimension styles).
 KxDbObjectId containerId(KxDbDatabase* db, const H::purgeTableInfo& entry) {
     if (entry.kind == 0) {
         KxDbSymbolTable* table = nullptr;
         Kxen::ErrorStatus es = entry.getSymbolTable(db, table, KxDb::kForRead);
-        if (es != Kxen::eOk || !table) purgeInternalError(kPurgeErrorOpenSymbolTable, es);
+        if (isAbsent(es)) return KxDbObjectId();
+        checkOpened(kPurgeErrorOpenSymbolTable, es, table);
         KxDbObjectId id = table->objectId();
-        es = table->close();
-        if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseSymbolTable, es);
+        purgeCheck(kPurgeErrorCloseSymbolTable, table->close());
         return id;
     }
     KxDbDictionary* dict = nullptr;
     Kxen::ErrorStatus es = (db->*entry.getDictionary)(dict, KxDb::kForRead);
-    if (es == Kxen::eNullObjectId || es == Kxen::eKeyNotFound || es == Kxen::eWasErased)
-        return KxDbObjectId();
-    if (es != Kxen::eOk || !dict) purgeInternalError(kPurgeErrorOpenDictionary, es);
+    // An entry of a kind the host does not know as a dictionary: the collection took nothing
+    // from it either.
+    if (isAbsent(es) || es == Kxen::eNotThatKindOfClass) return KxDbObjectId();
+    checkOpened(kPurgeErrorOpenDictionary, es, dict);
     KxDbObjectId id = dict->objectId();
-    es = dict->close();
-    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseDictionary, es);
+    purgeCheck(kPurgeErrorCloseDictionary, dict->close());
     return id;
 }
 
 KxString dictionaryKey(KxDbObjectId dictId, KxDbObjectId item) {
     KxDbDictionary* dict = nullptr;
-    Kxen::ErrorStatus es = kxdbOpenObject(dict, dictId, KxDb::kForRead);
-    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorReopenDictionary, es);
+    const Kxen::ErrorStatus opened = kxdbOpenObject(dict, dictId, KxDb::kForRead);
+    checkOpened(kPurgeErrorReopenDictionary, opened, dict);
     KxString key;
-    es = dict->nameAt(item, key);
-    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorDictionaryKey, es);
-    es = dict->close();
-    if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseNamingDictionary, es);
+    const Kxen::ErrorStatus named = dict->nameAt(item, key);
+    checkOpened(kPurgeErrorDictionaryKey, named, dict);
+    purgeCheck(kPurgeErrorCloseNamingDictionary, dict->close());
     return key;
 }
 
@@ -72,16 +106,6 @@ bool eraseRecord(KxDbObject* record) {
     return erased;
 }
 
-void eraseShapeFont(const KxString& fileName, KxDbDatabase* db) {
-    KxDbTextStyleTableRecord* font = nullptr;
-    if (SymUtil::openFontByFilename(fileName.c_str(), font, db) != Kxen::eOk) return;
-    if (font->upgradeOpen() == Kxen::eOk) {
-        font->erase();
-        font->downgradeOpen();
-    }
-    font->close();
-}
-
 // Reference filter through an id graph, keeping the graph's order.
 void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
     KxDbObjectIdGraph graph;
@@ -96,11 +120,17 @@ void filterThroughGraph(KxDbDatabase* db, KxDbObjectIdArray& ids) {
 }  // namespace
 
 bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify,
-                         int listingLimit, KxDbObjectIdArray& ids) {
+                         int listingLimit, KxDbObjectIdArray& ids, KxDbPurgeFilterSession* session) {
     int tableIndex = -1;
-    KxDbObjectIdArray none;
-    H::collectIdsForPurging(db, typeMask, none, pattern, ids, tableIndex);
-    if (ids.isEmpty()) {
+    bool found = false;
+    if (session) {
+        found = session->collectUnreferenced(ids, tableIndex);
+    } else {
+        KxDbObjectIdArray none;
+        H::collectIdsForPurging(db, typeMask, none, pattern, ids, tableIndex);
+        found = !ids.isEmpty();
+    }
+    if (!found) {
         if (tableIndex >= 0 && tableIndex < H::purgeTablesNumOfEntries()) {
             const H::purgeTableInfo& entry = H::purgeTables()[tableIndex];
             KxString label = getPurgeTypeLabel(entry.symType, entry.type, true);
@@ -108,10 +138,12 @@ bool collectPurgeableIds(KxDbDatabase* db, unsigned int typeMask, const wchar_t*
         }
         return false;
     }
-    if (verify)
-        db->purge(ids);
-    else
-        filterThroughGraph(db, ids);
+    if (!session) {  // a session's answer is filtered already
+        if (verify)
+            db->purge(ids);
+        else
+            filterThroughGraph(db, ids);
+    }
     if (ids.length() >= 2 && ids.length() <= listingLimit) sortPurgeCandidates(ids);
     return true;
 }
@@ -143,12 +175,13 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
                 ids[i].setNull();
                 continue;
             }
+            OpenUntilClosed held(record);
             auto* style = KxDbTextStyleTableRecord::cast(record);
             bool otherType = record->ownerId() != container;
             if (entry.type == H::kTextStyles && style && style->isShapeFile()) otherType = true;
             if (entry.type == H::kShapes && !(style && style->isShapeFile())) otherType = true;
             if (otherType) {
-                record->close();
+                held.close();
                 continue;
             }
 
@@ -176,16 +209,16 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
                             name.c_str());
                 if (entry.type == H::kBlocks && !insertName.empty() && insertName == name)
                     kxediReSetLastInsertBlockName();
-                if (entry.type == H::kShapes) eraseShapeFont(name, db);
                 if (entry.type == H::kLinetypes) kxediPurgeDgnData(record);
+                // A shape goes as its own record only, never through a lookup by its file name:
+                // that may find another style of the same file, one a linetype still uses.
                 if (eraseRecord(record)) {
                     if (!erasedOnce) ClearOopsSSet();
                     erasedOnce = true;
                     ++purged;
                 }
             }
-            Kxen::ErrorStatus es = record->close();
-            if (es != Kxen::eOk) purgeInternalError(kPurgeErrorCloseCandidate, es);
+            purgeCheck(kPurgeErrorCloseCandidate, held.close());
             ids[i].setNull();
             if (kxediGetNValid() != 0) abort = true;
         }
@@ -210,9 +243,12 @@ bool purgeCollectedIds(KxDbDatabase* db, unsigned int typeMask, bool verify, KxD
 void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* pattern, bool verify, bool nested,
                     bool purgeOrphanData, int listingLimit, PurgeCounts& counts) {
     int passes = 0;
+    // Nested purge learns each pass's erasures instead of walking the drawing again.
+    std::unique_ptr<KxDbPurgeFilterSession> session;
+    if (nested) session = std::make_unique<KxDbPurgeFilterSession>(db, typeMask, pattern);
     for (;;) {
         KxDbObjectIdArray ids(0, 8);
-        if (!collectPurgeableIds(db, typeMask, pattern, verify, listingLimit, ids)) break;
+        if (!collectPurgeableIds(db, typeMask, pattern, verify, listingLimit, ids, session.get())) break;
         if (passes >= 1 && ids.isEmpty()) break;
         bool abort = false;
         ++passes;

@@ -67,6 +67,9 @@ struct Collector {
             case H::kBlocks: {
                 auto* b = KxDbBlockTableRecord::cast(rec);
                 if (!b || b->isLayout() || b->isModelSpace() || b->isPaperSpace()) return true;
+                if (kxdbIsSpaceBlockName(name.c_str())) return true;
+                const KxDbObjectId id = b->objectId();
+                if (id == db->modelSpaceId() || id == db->paperSpaceId()) return true;
                 return !withXrefs && b->isFromExternalReference();
             }
             case H::kLayers:
@@ -146,6 +149,15 @@ struct Collector {
     }
 };
 }  // namespace
+
+bool kxdbIsSpaceBlockName(const wchar_t* name) {
+    if (!name || (name[0] != L'*' && name[0] != L'$')) return false;
+    std::wstring_view rest(name + 1);
+    auto startsWith = [&](std::wstring_view word) {
+        return rest.size() >= word.size() && kxutEqualNoCase(rest.substr(0, word.size()), word);
+    };
+    return (startsWith(L"Model_Space") && rest.size() == 11) || startsWith(L"Paper_Space");
+}
 
 const DbPurgeHelper::purgeTableInfo* DbPurgeHelper::purgeTables() {
     return kTables;

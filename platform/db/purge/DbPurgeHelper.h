@@ -8,6 +8,11 @@ class KxDbDatabase;
 class KxDbSymbolTable;
 class KxDbDictionary;
 
+// Whether a block name is that of model space or of a paper space, in any of the spellings drawings
+// use ("*Model_Space", "*Paper_Space0", and R12's "$MODEL_SPACE", "$Paper_Space"), case-insensitive.
+// Such a block is never purged, whether or not the drawing links it to its layout.
+KXHOST_API bool kxdbIsSpaceBlockName(const wchar_t* name);
+
 class KXHOST_API DbPurgeHelper {
   public:
     // One bit per purgeable type; callers OR them into a type mask.

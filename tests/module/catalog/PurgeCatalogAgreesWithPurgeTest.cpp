@@ -81,6 +81,7 @@ TEST_P(PurgeCatalogAgreement, CatalogMarksWhatPurgeAllTakes) {
     EXPECT_TRUE(purgeableNames.count(L"UNUSED_LAYER"));
     EXPECT_TRUE(purgeableNames.count(L"UNUSED_BLOCK"));
     EXPECT_TRUE(purgeableNames.count(L"EMPTY_GROUP"));
+    EXPECT_TRUE(purgeableNames.count(L"unused.shx"));  // a shape file's record has no name
     EXPECT_FALSE(purgeableNames.count(L"USED_LAYER"));
     EXPECT_FALSE(purgeableNames.count(L"FULL_GROUP"));
     EXPECT_FALSE(purgeableNames.count(L"defpoints"));

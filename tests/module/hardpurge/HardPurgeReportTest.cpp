@@ -8,6 +8,7 @@
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdOutput.h"
 #include "ed/display/KxenInternalServices.h"
+#include "ed/purge/KxEdOrphanData.h"
 #include "frame/KxPurgeResources.h"
 #include "hardpurge/KxPurgeHardDbUtil.h"
 
@@ -153,6 +154,32 @@ TEST_F(HardPurgeReportTest, NestedPurgeReportsWhatWentAndCountsOrphans) {
     EXPECT_FALSE(U::purgeNested(idsOf({used}), purged, orphans, true, false));
     EXPECT_TRUE(purged.isEmpty());
     EXPECT_FALSE(used.isErased());
+}
+
+// With orphans, nested purge takes the DGN data nothing needs any more, and never what a used
+// linetype still reaches (through the soft pointers of its extended data).
+TEST_F(HardPurgeReportTest, NestedPurgeWithOrphansKeepsDgnDataOfUsedLinetypes) {
+    KxDbObjectId app = d.regApp(L"DGNLSDEF");
+    auto dgnLinetype = [&](const wchar_t* name, const wchar_t* key) {
+        auto* raw = new KxDbRawObject("ACDBLINESTYLECOMP");
+        KxDbObjectId comp = d.dictionaryEntry(KXDB_DGN_LINESTYLE_DICTIONARY, key, raw);
+        KxDbObjectId lt = d.linetype(name);
+        KxDbObjectPointer<KxDbLinetypeTableRecord> rec(lt, KxDb::kForWrite);
+        rec->setXData({KxDbDxfTag(1001, app), KxDbDxfTag(1005, comp)});
+        return std::make_pair(lt, comp);
+    };
+    auto [usedLt, usedComp] = dgnLinetype(L"UsedDgn", L"used");
+    auto [freeLt, freeComp] = dgnLinetype(L"FreeDgn", L"free");
+    d.modify<KxDbEntity>(d.line(), [&](KxDbEntity* e) { e->setLinetype(usedLt); });
+    KxDbObjectIdArray purged;
+    int orphans = -1;
+    KxEdOutputCapture out;
+    EXPECT_TRUE(U::purgeNested(idsOf({usedLt, freeLt}), purged, orphans, true, false));
+    EXPECT_EQ(orphans, 0);
+    EXPECT_TRUE(freeLt.isErased());
+    EXPECT_TRUE(freeComp.isErased());  // only the purged linetype used it
+    EXPECT_FALSE(usedLt.isErased());
+    EXPECT_FALSE(usedComp.isErased());
 }
 
 TEST_F(HardPurgeReportTest, NestedPreviewErasesNothing) {

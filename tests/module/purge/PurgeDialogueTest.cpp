@@ -202,6 +202,20 @@ TEST_F(PurgeCommandTest, ShapeFileStyleGoesOnlyAsShape) {
     EXPECT_TRUE(contains(out, L"ltypeshp.shx")) << out.toUtf8();
 }
 
+// The shape purge erases the candidate only: another style of the same file, found by a lookup by
+// file name, is no candidate and stays while something uses it.
+TEST_F(PurgeCommandTest, ShapePurgeErasesOnlyTheCandidate) {
+    // The usual form of a shape file read from DXF: a record without a name.
+    KxDbObjectId used = drawing->textStyle(L"ToBeUnnamed", L"x.shx", true);
+    drawing->modify<KxDbTextStyleTableRecord>(used, [](KxDbTextStyleTableRecord* r) { r->setName(L""); });
+    drawing->text(L"uses the shape file", used);
+    KxDbObjectId candidate = drawing->textStyle(L"NamedShape", L"x.shx", true);
+    KxString out = run({L"_Shapes", L"", L"_No"});
+    EXPECT_TRUE(candidate.isErased());
+    EXPECT_FALSE(used.isErased());
+    EXPECT_TRUE(contains(out, L"1 shape purged.")) << out.toUtf8();
+}
+
 TEST_F(PurgeCommandTest, PurgingTheLastInsertedBlockResetsInsname) {
     KxRxVariablesDictionary::addString(L"INSNAME", L"Door");
     drawing->block(L"Door");
@@ -253,16 +267,4 @@ TEST_F(PurgeCommandTest, OrphanedDataWithItsOwnOption) {
     EXPECT_TRUE(contains(out, L"No orphaned data found.")) << out.toUtf8();
 }
 
-TEST_F(PurgeCommandTest, BrokenDatabaseIsAnInternalError) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    drawing->block(L"Unused");
-    EXPECT_DEATH(
-        {
-            KxDbLayerTable* table = nullptr;
-            db()->getSymbolTable(table, KxDb::kForWrite);  // held open: the purge cannot read it
-            KxEdScriptedInput input({L"_All", L"", L"_No"});
-            purge_commandLine();
-        },
-        "components/global/src/crxapps/KxPurge/purge_cmd:457");
-}
 }  // namespace

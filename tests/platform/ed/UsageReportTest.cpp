@@ -87,3 +87,22 @@ TEST(UsageLog, AFolderThatDoesNotExistIsAClearError) {
     kxedSetUsageLog("", error);
 }
 }  // namespace
+
+// A long script's records all reach the log, while memory keeps only a bounded window of the latest.
+namespace {
+TEST_F(UsageReportTest, ManyRecordsAreAllWrittenButOnlyTheLatestKept) {
+    KxCipUtil* cip = kxcipUtil();
+    const int n = static_cast<int>(5 * KxCipUtil::kKeptRecords);
+    for (int i = 0; i < n; ++i) {
+        cip->beginWaypoint(L"WPurgeObjectCount");
+        cip->addIntAttribute(L"APurgeLayersCount", i);
+        cip->endWaypoint(nullptr);
+    }
+    EXPECT_LE(cip->records().size(), 2 * KxCipUtil::kKeptRecords);
+    EXPECT_GE(cip->records().size(), KxCipUtil::kKeptRecords);
+    EXPECT_EQ(cip->records().back().attributes.at(0).intValue, n - 1);
+    std::vector<nlohmann::json> lines = logLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(n));
+    EXPECT_EQ(lines.back()["attributes"]["APurgeLayersCount"], n - 1);
+}
+}  // namespace

@@ -1,5 +1,6 @@
 // What objects report as their references, by kind.
 #include "DbTestDrawing.h"
+#include "db/KxDbRawObject.h"
 
 namespace {
 
@@ -129,4 +130,55 @@ TEST(References, GroupsBlocksAndStyles) {
     KX_EXPECT_NO_OPEN_OBJECTS(&db);
 }
 
+}  // namespace
+
+// A kept object's text that names a record is a use of that record, by the kind of object and
+// the group; text in other groups, and names of no record, are not.
+namespace {
+TEST(References, KeptObjectsNameRecordsByTheirGroups) {
+    KxDbDatabase db;
+    KxDbObjectId block = kxtest::addRecord<KxDbBlockTable>(db, new KxDbBlockTableRecord, L"*D1");
+    KxDbObjectId style = kxtest::addRecord<KxDbDimStyleTable>(db, new KxDbDimStyleTableRecord, L"ArcStyle");
+    KxDbObjectId layer = kxtest::addRecord<KxDbLayerTable>(db, new KxDbLayerTableRecord, L"Dims");
+    KxDbObjectId text = kxtest::addRecord<KxDbTextStyleTable>(db, new KxDbTextStyleTableRecord, L"Notes");
+    KxDbObjectId app = kxtest::addRecord<KxDbRegAppTable>(db, new KxDbRegAppTableRecord, L"MYAPP");
+    struct Case {
+        const char* type;
+        int code;
+        const char* name;
+        KxDbObjectId expected;  // null: no reference
+    };
+    const Case cases[] = {
+        {"ARC_DIMENSION", 2, "*d1", block},  // names fold case as the tables do
+        {"LARGE_RADIAL_DIMENSION", 2, "*D1", block},
+        {"ARC_DIMENSION", 3, "ArcStyle", style},
+        {"ACAD_TABLE", 2, "*D1", block},
+        {"SOMETHING_NEW", 8, "Dims", layer},
+        {"SOMETHING_NEW", 7, "Notes", text},
+        {"SOMETHING_NEW", 1001, "MYAPP", app},
+        {"SOMETHING_NEW", 2, "*D1", KxDbObjectId()},   // group 2 names a block only for some kinds
+        {"MTEXT", 3, "ArcStyle", KxDbObjectId()},      // group 3 of a text is text
+        {"ARC_DIMENSION", 2, "*D99", KxDbObjectId()},  // no such block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.code) + " " + c.name);
+        auto* raw = new KxDbRawEntity(c.type);
+        raw->appendString(c.code, c.name);
+        KxDbObjectId id = kxtest::appendToModel(db, raw);
+        KxDbReferenceList refs = refsOf(id);
+        for (KxDbObjectId record : {block, style, layer, text, app})
+            EXPECT_EQ(kxtest::hasRef(refs, record, kHardPointerRef), record == c.expected);
+    }
+    // A hard purge's redirect turns the text into a reference to the new record.
+    auto* raw = new KxDbRawEntity("ARC_DIMENSION");
+    raw->appendString(2, "*D1");
+    KxDbObjectId id = kxtest::appendToModel(db, raw);
+    KxDbObjectId other = kxtest::addRecord<KxDbBlockTable>(db, new KxDbBlockTableRecord, L"*D2");
+    kxtest::modify<KxDbRawEntity>(id,
+                                  [&](KxDbRawEntity* e) { EXPECT_EQ(e->replaceReference(block, other), 1); });
+    KxDbReferenceList refs = refsOf(id);
+    EXPECT_FALSE(kxtest::hasRef(refs, block, kHardPointerRef));
+    EXPECT_TRUE(kxtest::hasRef(refs, other, kHardPointerRef));
+    KX_EXPECT_NO_OPEN_OBJECTS(&db);
+}
 }  // namespace
