@@ -207,3 +207,19 @@ def test_progress_bars_have_their_own_line_and_are_gone_when_done(kxcad_path, tm
     s.expect("Save changes")
     s.child.send("N\r")
     assert s.finish() == 0
+
+
+def test_when_nobody_can_answer_the_save_question_kxcad_ends_and_says_what_was_not_saved(kxcad_path,
+                                                                                         tmp_path):
+    drawing = small_drawing(tmp_path / "plan.dxf")
+    before = drawing.read_bytes()
+    s = Session(kxcad_path, tmp_path, drawing)
+    s.keys("-PURGE\r", r"\]: ")
+    s.keys("_LAyers\r", r"<\*>: ")
+    s.keys("\r", r"<Yes>: ")
+    s.keys("_No\r", "Command: ")
+    s.keys(CTRL_D, "Save changes to ")
+    s.child.send(CTRL_D)
+    s.expect("the changes to .*plan.dxf were not saved")
+    assert s.finish() == 0
+    assert drawing.read_bytes() == before

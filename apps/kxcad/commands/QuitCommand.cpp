@@ -44,15 +44,13 @@ void quitCommand() {
             case SaveAnswer::kNo:
                 break;
             case SaveAnswer::kCancel:
+                if (!processor.inputEnded()) return;  // back to the command prompt
                 // The terminal is gone: nobody can answer any more.
-                if (processor.inputEnded())
-                    kxedPrintError(L"kxcad: " + kxutFormat(rcCoreMsg(kTextNotSaved,
-                                                                     L"The input ended; the changes to %ls "
-                                                                     L"were not saved.")
-                                                               .c_str(),
-                                                           name.c_str()));
-                else
-                    return;
+                kxedPrintError(L"kxcad: " +
+                               kxutFormat(rcCoreMsg(kTextNotSaved,
+                                                    L"The input ended; the changes to %ls were not saved.")
+                                              .c_str(),
+                                          name.c_str()));
                 break;
         }
     }
