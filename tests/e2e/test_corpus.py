@@ -31,7 +31,7 @@ DRAWINGS = {
     "skymakerolof-dxf-openscad_export.dxf": None,
     "skymakerolof-dxf-lines.dxf": "refused: a DIMSTYLE's text style handle (340) holds the style's name",
     "ezdxf-empty_handles.dxf": "refused: entities with an empty handle",
-    "ezdxf-Minimal_DXF_AC1006.dxf": "purge aborts with eNullObjectId on a drawing without tables",
+    "ezdxf-Minimal_DXF_AC1006.dxf": None,
     "ixmilia-i.r10.dxf": "save writes $CLAYER, $CELTYPE, $DIMSTYLE, $TEXTSTYLE empty in R9-R13 files",
     "dxfparser-header.dxf": "save writes the header's names empty and its arrow blocks and handles wrong",
     "ezdxf-bin_dxf_r12.dxf": "save empties $CELTYPE; the purge removes lines that are not zero-length",
