@@ -166,14 +166,18 @@ def test_a_session_goes_on_through_mistakes_and_saves_when_asked(kxcad_path, tmp
     assert len(ezdxf.readfile(drawing).modelspace()) == 1
 
 
-def test_no_at_the_save_question_leaves_the_drawing_as_it_was(kxcad_path, tmp_path):
-    drawing = small_drawing(tmp_path / "plan.dxf")
-    before = drawing.read_bytes()
-    s = Session(kxcad_path, tmp_path, drawing)
+def purge_unused_layers(s):
     s.keys("-PURGE\r", r"\]: ")
     s.keys("_LAyers\r", r"<\*>: ")
     s.keys("\r", r"<Yes>: ")
     s.keys("_No\r", "Command: ")
+
+
+def test_no_at_the_save_question_leaves_the_drawing_as_it_was(kxcad_path, tmp_path):
+    drawing = small_drawing(tmp_path / "plan.dxf")
+    before = drawing.read_bytes()
+    s = Session(kxcad_path, tmp_path, drawing)
+    purge_unused_layers(s)
     # The end of the input (Ctrl-D) asks as QUIT does.
     s.keys(CTRL_D, "Save changes to ")
     s.child.send("N\r")
@@ -214,10 +218,7 @@ def test_when_nobody_can_answer_the_save_question_kxcad_ends_and_says_what_was_n
     drawing = small_drawing(tmp_path / "plan.dxf")
     before = drawing.read_bytes()
     s = Session(kxcad_path, tmp_path, drawing)
-    s.keys("-PURGE\r", r"\]: ")
-    s.keys("_LAyers\r", r"<\*>: ")
-    s.keys("\r", r"<Yes>: ")
-    s.keys("_No\r", "Command: ")
+    purge_unused_layers(s)
     s.keys(CTRL_D, "Save changes to ")
     s.child.send(CTRL_D)
     s.expect("the changes to .*plan.dxf were not saved")
