@@ -1,6 +1,7 @@
 // Overkill over generated drawings of 10,000, 100,000 and 1,000,000 lines, arcs and polylines
-// (30 % of them duplicates or overlaps of others, 10 % polylines), against the floor of the
-// algorithm: sorting the same number of records by an 8-double key.
+// (30 % of them duplicates or overlaps of others, 10 % polylines), and over 200,000 and 1,000,000
+// lines that all overlap on one carrier (combining partial overlaps on and off), against the
+// floor of the algorithm: sorting the same number of records by an 8-double key.
 //
 // The engine is the module's own: KxPurge.crx is loaded from beside this program and its exported
 // engine is driven through its virtual interface, as another module would. Only the run itself is
@@ -118,6 +119,30 @@ std::unique_ptr<KxDbDatabase> makeDrawing(size_t n, unsigned seed) {
     return db;
 }
 
+// n lines on one carrier, each overlapping the next ones, in random order and direction.
+std::unique_ptr<KxDbDatabase> makeCollinearDrawing(size_t n, unsigned seed) {
+    auto db = std::make_unique<KxDbDatabase>(true);
+    std::mt19937_64 rng(seed);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    KxDbBlockTableRecord* ms = nullptr;
+    if (kxdbOpenObject(ms, db->modelSpaceId(), KxDb::kForWrite) != Kxen::eOk) return db;
+    for (size_t i : order) {
+        KxGePoint3d a(static_cast<double>(i) * 0.5, 0, 0), b(static_cast<double>(i) * 0.5 + 10, 0, 0);
+        if (rng() % 2) std::swap(a, b);
+        auto* line = new KxDbLine(a, b);
+        KxDbObjectId id;
+        if (ms->appendKxDbEntity(id, line) != Kxen::eOk) {
+            delete line;
+            continue;
+        }
+        if (line->isWriteEnabled()) line->close();
+    }
+    ms->close();
+    return db;
+}
+
 struct SortRecord {
     double key[8];
     uint64_t index;
@@ -140,9 +165,8 @@ double sortFloorMs(size_t n, unsigned seed) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-double overkillMs(COverkillEngine& engine, size_t n, unsigned seed, uint32_t& deleted, uint32_t& combined,
-                  size_t& before, size_t& after) {
-    std::unique_ptr<KxDbDatabase> db = makeDrawing(n, seed);
+double overkillMs(COverkillEngine& engine, std::unique_ptr<KxDbDatabase> db, uint32_t& deleted,
+                  uint32_t& combined, size_t& before, size_t& after) {
     kxdbHostApplicationServices()->setWorkingDatabase(db.get());
     kx_name ss = {0, 0}, none = {0, 0};
     kxedSSAdd(nullptr, none, ss);
@@ -184,7 +208,7 @@ int main(int argc, char** argv) {
     for (size_t n = 10000; n <= maxN; n *= 10) {
         uint32_t deleted = 0, combined = 0;
         size_t before = 0, after = 0;
-        double ok = overkillMs(*engine, n, 42, deleted, combined, before, after);
+        double ok = overkillMs(*engine, makeDrawing(n, 42), deleted, combined, before, after);
         double sort = sortFloorMs(n, 42);
         std::printf("%10zu %12.1f %12.1f %8.2f %10u %10u %9zu %9zu\n", n, ok, sort, ok / sort, deleted,
                     combined, before, after);
@@ -198,6 +222,23 @@ int main(int argc, char** argv) {
         prevSort = sort;
         prevN = n;
         std::fflush(stdout);
+    }
+    std::printf("\ncollinear overlapping lines on one carrier\n%10s %8s %12s %12s %8s %10s %10s %9s %9s\n",
+                "lines", "partial", "overkill ms", "sort ms", "ratio", "deleted", "combined", "before",
+                "after");
+    for (size_t n : {static_cast<size_t>(200000), static_cast<size_t>(1000000)}) {
+        if (n > maxN) break;
+        for (bool partial : {true, false}) {
+            engine->combinePartialOverlaps = partial;
+            uint32_t deleted = 0, combined = 0;
+            size_t before = 0, after = 0;
+            double ok = overkillMs(*engine, makeCollinearDrawing(n, 7), deleted, combined, before, after);
+            double sort = sortFloorMs(n, 7);
+            std::printf("%10zu %8s %12.1f %12.1f %8.2f %10u %10u %9zu %9zu\n", n, partial ? "on" : "off", ok,
+                        sort, ok / sort, deleted, combined, before, after);
+            std::fflush(stdout);
+        }
+        engine->combinePartialOverlaps = true;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "KxCadDrawingFiles.h"
 
+#include <vector>
+
 #include "dxf/KxDxfFile.h"
 #include "ed/KxEdOutput.h"
 
@@ -14,9 +16,11 @@ std::unique_ptr<KxDbDatabase> kxcadReadDrawing(const std::string& path, KxString
 }
 
 bool kxcadWriteDrawing(const KxDbDatabase& db, const std::string& path, KxString& error) {
-    if (!kxdxfWriteFile(db, path, error)) {
+    std::vector<KxString> notes;
+    if (!kxdxfWriteFile(db, path, error, &notes)) {
         if (error.empty()) error = L"cannot save " + KxString::fromUtf8(path);
         return false;
     }
+    for (const KxString& n : notes) kxedPrintError(L"warning: " + n);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "ed/KxEdOutput.h"
 #include "ed/KxEdProgressMeter.h"
 #include "rx/KxRxDynamicLinker.h"
+#include "rx/KxRxFiles.h"
 #include "rx/KxRxResourceInstance.h"
 
 namespace {
@@ -64,8 +65,10 @@ int main(int argc, char** argv) {
     // The script is opened before anything else, so that a missing one changes nothing.
     std::unique_ptr<FILE, int (*)(FILE*)> script(nullptr, &std::fclose);
     if (options.script) {
-        script.reset(std::fopen(options.script->c_str(), "rb"));
-        if (!script) return usageError("cannot read script " + *options.script);
+        // A regular file only: a folder would read as an empty script, a FIFO would block.
+        int fd = kxutOpenRegularFile(*options.script, error);
+        if (fd >= 0) script.reset(::fdopen(fd, "rb"));
+        if (!script) return usageError("cannot read script: " + (fd < 0 ? error : *options.script));
     }
 
     if (!kxcadStartServices(options, error)) return usageError(error);

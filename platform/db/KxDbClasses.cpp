@@ -16,6 +16,16 @@ void kxdbRegisterClasses() {
     KxDbCircle::desc();
     KxDbArc::desc();
     KxDbPoint::desc();
+    KxDbEllipse::desc();
+    KxDbSpline::desc();
+    KxDbHelix::desc();
+    KxDbXline::desc();
+    KxDbRay::desc();
+    KxDbLeader::desc();
+    KxDbSolid::desc();
+    KxDbTrace::desc();
+    KxDbFace::desc();
+    KxDbShape::desc();
     KxDbPolyline::desc();
     KxDbSequenceEnd::desc();
     KxDbVertex::desc();
@@ -32,7 +42,11 @@ void kxdbRegisterClasses() {
     KxDbAttributeDefinition::desc();
     KxDbMText::desc();
     KxDbDimension::desc();
+    KxDbArcDimension::desc();
+    KxDbRadialDimensionLarge::desc();
     KxDbMLeader::desc();
+    KxDbFcf::desc();
+    KxDbMline::desc();
     KxDbHatch::desc();
     KxDbViewport::desc();
     KxDbProxyEntity::desc();

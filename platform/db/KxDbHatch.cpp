@@ -1,12 +1,12 @@
 #include "db/KxDbHatch.h"
 
+#include "db/KxDbHatchBoundary.h"
 #include "db/KxDbInternal.h"
+#include "db/KxDbTagRun.h"
 
 using namespace kxdb_internal;
 
 KX_RX_DEFINE_MEMBERS(KxDbHatch, KxDbEntity, &kxdbCreateObject<KxDbHatch>, L"HATCH")
-
-struct KxDbHatchDxf {};
 
 const KxDbDxfClass* KxDbHatch::classDxf() {
     using T = KxDbDxfType;
@@ -18,11 +18,15 @@ const KxDbDxfClass* KxDbHatch::classDxf() {
                                 kxdbDxfField<&H::m_normal, T::Point3d>(210, dNormal(), kDxfAlwaysWrite),
                                 kxdbDxfField<&H::m_pattern, T::String>(2, dStr(L""), kDxfAlwaysWrite),
                                 kxdbDxfField<&H::m_solid, T::Int16>(70, dInt(0), kDxfAlwaysWrite),
-                                kxdbDxfField<&H::m_associative, T::Int16>(71, dInt(0), kDxfAlwaysWrite)}}});
+                                kxdbDxfField<&H::m_associative, T::Int16>(71, dInt(0), kDxfAlwaysWrite),
+                                kxdbDxfTagRunField<&H::m_data>()}}});
     return &c;
 }
 const KxDbDxfClass* KxDbHatch::dxfClass() const {
     return classDxf();
+}
+size_t KxDbHatch::objectSize() const {
+    return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) + m_data.bytes() - sizeof(m_data);
 }
 
 Kxen::ErrorStatus KxDbHatch::setAssociative(bool on) {
@@ -38,31 +42,34 @@ Kxen::ErrorStatus KxDbHatch::setPattern(const wchar_t* name) {
 
 std::vector<KxDbObjectId> KxDbHatch::sourceBoundaryIds() const {
     std::vector<KxDbObjectId> out;
-    if (const KxDbObjectExtra* x = extraIfAny())
-        for (const auto& k : x->keptTags)
-            if (k.tag.code == 330 && !k.tag.asId().isNull()) out.push_back(k.tag.asId());
+    for (const KxDbDxfTag& t : m_data.tags())
+        if (t.code == 330 && !t.asId().isNull()) out.push_back(t.asId());
     return out;
+}
+int KxDbHatch::numLoops() const {
+    KxDbHatchBoundary b;
+    return kxdbParseHatchBoundary(m_data.tags(), b) ? static_cast<int>(b.loops) : -1;
+}
+std::vector<KxGePoint3d> KxDbHatch::seedPoints() const {
+    KxDbHatchBoundary b;
+    kxdbParseHatchBoundary(m_data.tags(), b);
+    for (KxGePoint3d& p : b.seeds) p.z = m_elevation.z;
+    return b.seeds;
 }
 
 Kxen::ErrorStatus KxDbHatch::getGeomExtents(KxDbExtents& ext) const {
-    ext = KxDbExtents();
-    const KxDbObjectExtra* x = extraIfAny();
-    if (!x) return Kxen::eDegenerateGeometry;
-    // The boundary's vertices and edge end points, in the plane of the normal.
-    bool flat = isZNormal(m_normal);
-    KxGeMatrix3d toW = flat ? KxGeMatrix3d() : ocsToWcs(m_normal);
-    double px = 0;
-    int pending = 0;
-    for (const auto& k : x->keptTags) {
-        int code = k.tag.code;
-        if (code == 10 || code == 11) {
-            px = tagNum(k.tag);
-            pending = code;
-        } else if ((code == 20 || code == 21) && pending == code - 10) {
-            KxGePoint3d p(px, tagNum(k.tag), m_elevation.z);
-            ext.addPoint(flat ? p : toW.transform(p));
-            pending = 0;
-        }
+    KxDbHatchBoundary b;
+    kxdbParseHatchBoundary(m_data.tags(), b);
+    const bool flat = isZNormal(m_normal);
+    const KxGeMatrix3d toWorld = flat ? KxGeMatrix3d() : ocsToWcs(m_normal);
+    KxDbExtentsBuilder out;
+    for (const KxGePoint3d& p : b.points) {
+        KxGePoint3d q(p.x, p.y, m_elevation.z);
+        out.add(flat ? q : toWorld.transform(q));
     }
-    return ext.isValid() ? Kxen::eOk : Kxen::eDegenerateGeometry;
+    return out.result(ext);
+}
+
+int KxDbHatch::replaceReference(KxDbObjectId from, KxDbObjectId to) {
+    return KxDbEntity::replaceReference(from, to) + m_data.replace(from, to);
 }

@@ -1,15 +1,11 @@
 #include "dxf/KxDxfFile.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <new>
 
 #include "dxf/KxDxfReader.h"
 #include "dxf/KxDxfWriter.h"
+#include "rx/KxRxFileReplacement.h"
+#include "rx/KxRxFiles.h"
 
 namespace {
 KxString message(const std::string& name, bool binary, const KxDxfError& e) {
@@ -35,9 +31,6 @@ KxDxfReadResult readData(std::string_view data, const std::string& name) {
     return result;
 }
 
-std::string systemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
 }  // namespace
 
 KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::string& nameForMessages) {
@@ -45,33 +38,15 @@ KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::string& name
 }
 
 KxDxfReadResult kxdxfReadFile(const std::string& path) {
-    KxDxfReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = KxString::fromUtf8(systemError("cannot open", path));
+    // Copied into memory rather than mapped: a mapped file that another program shortens while it
+    // is read kills the reader.
+    std::string data, error;
+    if (!kxutReadRegularFile(path, kKxDxfMaxFileBytes, data, error)) {
+        KxDxfReadResult result;
+        result.error = KxString::fromUtf8(error);
         return result;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.error = KxString::fromUtf8(path + ": not a regular file");
-        ::close(fd);
-        return result;
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    if (size == 0) {
-        ::close(fd);
-        return readData(std::string_view(), path);
-    }
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        result.error = KxString::fromUtf8(systemError("cannot read", path));
-        return result;
-    }
-    ::madvise(map, size, MADV_SEQUENTIAL);
-    result = readData(std::string_view(static_cast<const char*>(map), size), path);
-    ::munmap(map, size);
-    return result;
+    return readData(data, path);
 }
 
 bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error) {
@@ -87,66 +62,40 @@ bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error)
 }
 
 namespace {
-// The temporary file beside the target that a save writes into; it is removed unless committed.
-class TempFileSink : public KxDxfSink {
+// Streams the DXF text into the replacement file; a write error ends the save.
+class ReplacementSink : public KxDxfSink {
   public:
     struct Failure {
         std::string message;
     };
-
-    explicit TempFileSink(const std::string& path) : m_path(path), m_tmp(path + ".kxtmp-XXXXXX") {
-        // Beside the target, so that the rename stays on one file system.
-        m_fd = ::mkstemp(m_tmp.data());
-        if (m_fd < 0) throw Failure{systemError("cannot create a file beside", path)};
-    }
-    ~TempFileSink() override {
-        if (m_fd >= 0) ::close(m_fd);
-        if (!m_committed) ::unlink(m_tmp.c_str());
-    }
-    TempFileSink(const TempFileSink&) = delete;
-    TempFileSink& operator=(const TempFileSink&) = delete;
-
+    explicit ReplacementSink(KxRxFileReplacement& file) : m_file(file) {}
     void put(std::string_view text) override {
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(m_fd, text.data() + done, text.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw Failure{systemError("cannot write", m_path)};
-            }
-            done += static_cast<size_t>(n);
-        }
-    }
-
-    // On disk in full, then in the target's place.
-    void commit() {
-        ::fchmod(m_fd, 0644);
-        if (::fsync(m_fd) != 0) throw Failure{systemError("cannot write", m_path)};
-        int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0) throw Failure{systemError("cannot write", m_path)};
-        if (::rename(m_tmp.c_str(), m_path.c_str()) != 0) throw Failure{systemError("cannot save", m_path)};
-        m_committed = true;
+        std::string error;
+        if (!m_file.write(text, error)) throw Failure{error};
     }
 
   private:
-    std::string m_path, m_tmp;
-    int m_fd = -1;
-    bool m_committed = false;
+    KxRxFileReplacement& m_file;
 };
 }  // namespace
 
-bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error) {
+bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error,
+                    std::vector<KxString>* notes) {
+    KxRxFileReplacement file;
+    std::string message;
     try {
-        TempFileSink file(path);
-        KxDxfWriter(db, file).write();
-        file.commit();
-    } catch (const TempFileSink::Failure& f) {
-        error = KxString::fromUtf8(f.message);
+        if (!file.begin(path, message)) throw ReplacementSink::Failure{message};
+        ReplacementSink sink(file);
+        KxDxfWriter(db, sink).write();
+        if (!file.commit(message)) throw ReplacementSink::Failure{message};
+    } catch (const ReplacementSink::Failure& f) {
+        error = KxString::fromUtf8(f.message + "; the drawing was not saved");
         return false;
     } catch (const std::bad_alloc&) {
-        error = KxString::fromUtf8(path + ": not enough memory to write the drawing");
+        error = KxString::fromUtf8(path + ": not enough memory to write the drawing; it was not saved");
         return false;
     }
+    if (notes)
+        for (const std::string& n : file.notes()) notes->push_back(KxString::fromUtf8(n));
     return true;
 }

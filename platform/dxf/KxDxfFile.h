@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,17 @@ struct KXHOST_API KxDxfReadResult {
     std::vector<KxString> warnings;          // repairs made while reading (each kind reported once)
 };
 
+// The largest drawing file that is read (it is read into memory whole).
+inline constexpr uint64_t kKxDxfMaxFileBytes = uint64_t{2} << 30;
+
+// Reads a regular file only: a folder, a FIFO or a device is refused with a message, never waited on.
 KXHOST_API KxDxfReadResult kxdxfReadFile(const std::string& path);
 KXHOST_API KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::string& nameForMessages);
 
 // Writes through a temporary file beside `path` and renames it, so a failed save leaves the old file
-// (or nothing) in place. On failure returns false with one message in `error`.
-KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error);
+// (or nothing) in place; the saved file keeps the old one's mode, owner and symbolic link (see
+// KxRxFileReplacement). On failure returns false with one message in `error`; what the save could
+// not keep (hard links) goes to `notes`.
+KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error,
+                               std::vector<KxString>* notes = nullptr);
 KXHOST_API bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error);

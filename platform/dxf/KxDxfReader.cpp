@@ -10,6 +10,17 @@
 #include "dxf/KxDxfNames.h"
 
 namespace {
+// The entity types an R12 file can hold.
+bool isR12EntityType(std::string_view type) {
+    static constexpr std::string_view kTypes[] = {"LINE",     "POINT",     "CIRCLE", "ARC",    "TRACE",
+                                                  "SOLID",    "TEXT",      "SHAPE",  "INSERT", "ATTDEF",
+                                                  "ATTRIB",   "POLYLINE",  "VERTEX", "SEQEND", "3DFACE",
+                                                  "VIEWPORT", "DIMENSION", "BLOCK",  "ENDBLK", "3DLINE"};
+    for (std::string_view t : kTypes)
+        if (t == type) return true;
+    return false;
+}
+
 bool isSequenceOwner(std::string_view type) {
     return type == "POLYLINE" || type == "INSERT";
 }
@@ -481,7 +492,11 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     KxDbObjectId owner = ownerAt != SIZE_MAX ? idOf(m_rec[ownerAt]) : KxDbObjectId();
 
     const bool entity = place == Place::Entity || place == Place::BlockBegin || place == Place::BlockEnd;
-    std::unique_ptr<KxDbObject> made(createObject(m_type, container));
+    // A drawing saved as R12 that holds entities R12 does not have (a SPLINE under a header without
+    // $ACADVER) came from a newer program: those stay as read, since in R12 form, without subclass
+    // markers, no reader would take them.
+    const bool foreignToR12 = entity && m_db->dxfVersion() == KxDbDxfVersion::R12 && !isR12EntityType(m_type);
+    std::unique_ptr<KxDbObject> made(foreignToR12 ? nullptr : createObject(m_type, container));
     if (made && !made->dxfClass()) made.reset();
     if (made) {
         fillFields(made.get(), made->dxfClass(), 0, xdataAt, handleAt, ownerAt);
@@ -528,7 +543,8 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
     made.release();  // the database's now
     if (obj->xData()) m_withXdata.push_back(obj);
-    if (obj->isKindOf(KxDbProxyEntity::desc()) || obj->isKindOf(KxDbProxyObject::desc())) m_proxies.push_back(obj);
+    if (obj->isKindOf(KxDbProxyEntity::desc()) || obj->isKindOf(KxDbProxyObject::desc()))
+        m_proxies.push_back(obj);
     m_placed.emplace_back(id.stub(), m_recPos);
 
     // Ownership: the file's owner pointer where it names a fitting container, else the position.

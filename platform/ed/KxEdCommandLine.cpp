@@ -8,6 +8,7 @@
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
 #include "ed/KxEdProgressMeter.h"
+#include "rx/KxRxFiles.h"
 
 KxEdInputSource::~KxEdInputSource() = default;
 
@@ -25,6 +26,13 @@ bool KxEdStreamInput::nextLine(KxString& line) {
     while ((c = std::fgetc(m_stream)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (bytes.size() == kMaxLineBytes) {
+            // Input that never ends a line (a device, a binary file) is not read without bound.
+            kxedPrintError(L"error: an input line is longer than " +
+                           KxString::fromUtf8(kxutByteSizeText(kMaxLineBytes)) + L"; the input ends there");
+            m_stream = nullptr;
+            return false;
+        }
         bytes.push_back(static_cast<char>(c));
     }
     if (!any) return false;

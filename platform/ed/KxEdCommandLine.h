@@ -35,9 +35,11 @@ class KXHOST_API KxEdLineListInput : public KxEdInputSource {
     size_t m_next = 0;
 };
 
-// Lines read from a stream (a script file, standard input), decoded from UTF-8. Not owned.
+// Lines read from a stream (a script file, standard input), decoded from UTF-8. Not owned. A line
+// longer than kMaxLineBytes ends the input with a message.
 class KXHOST_API KxEdStreamInput : public KxEdInputSource {
   public:
+    static constexpr size_t kMaxLineBytes = 1u << 20;
     KxEdStreamInput(FILE* stream, bool interactive) : m_stream(stream), m_interactive(interactive) {}
     bool nextLine(KxString& line) override;
     bool interactive() const override { return m_interactive; }

@@ -5,6 +5,34 @@
 
 #include "ed/KxEdFormat.h"
 
+namespace {
+// Control characters would drive the terminal (clear it, set its title, move the cursor): names
+// in a drawing may hold any of them. They are shown as visible escapes; line breaks and tabs, which
+// the host's own texts use, stay.
+bool isControl(wchar_t c) {
+    return (c < 0x20 && c != L'\n' && c != L'\t') || c == 0x7F || (c >= 0x80 && c < 0xA0);
+}
+
+void appendVisible(std::wstring& out, wchar_t c) {
+    wchar_t buf[12];
+    std::swprintf(buf, sizeof buf / sizeof *buf, c < 0x80 ? L"\\x%02x" : L"\\u%04x",
+                  static_cast<unsigned>(c));
+    out += buf;
+}
+}  // namespace
+
+KxString kxedVisibleText(std::wstring_view text) {
+    KxString out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (isControl(c))
+            appendVisible(out, c);
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 struct KxEdOutputState {
     bool atLineStart = true;  // of standard output
     KxEdOutputCapture* capture = nullptr;
@@ -20,8 +48,13 @@ struct KxEdOutputState {
         if (text.empty()) return;
         std::wstring clean;
         clean.reserve(text.size());
-        for (wchar_t c : text)
-            if (c != L'\r') clean.push_back(c);
+        for (wchar_t c : text) {
+            if (c == L'\r') continue;
+            if (isControl(c))
+                appendVisible(clean, c);
+            else
+                clean.push_back(c);
+        }
         std::wstring_view v = clean;
         if (!v.empty() && v.front() == L'\n' && lineStart()) v.remove_prefix(1);
         if (v.empty()) return;
@@ -97,7 +130,7 @@ void kxedPrintError(const KxString& message) {
         return;
     }
     std::fflush(stdout);
-    std::string utf8 = kxutWideToUtf8(message);
+    std::string utf8 = kxutWideToUtf8(kxedVisibleText(message));
     std::fprintf(stderr, "%s\n", utf8.c_str());
     std::fflush(stderr);
 }

@@ -6,7 +6,9 @@
 // Command-line output. Everything the host and its modules print goes through here and leaves the
 // process as UTF-8 on standard output. Texts follow the command-line habit of starting a message
 // with "\n": a leading line break is dropped when the output already stands at the start of a line,
-// so the log has no blank lines the writer did not mean. Carriage returns are dropped.
+// so the log has no blank lines the writer did not mean. Carriage returns are dropped; other control
+// characters (from names in a drawing) are shown as visible escapes such as "\x1b", so that no text
+// can drive the terminal. Line breaks and tabs stay.
 
 // Prints a formatted text. Drawing text belongs in the arguments, never in the format.
 KXHOST_API int kxutPrintf(const wchar_t* format, ...);
@@ -42,7 +44,11 @@ class KXHOST_API KxEdOutputCapture {
     bool m_atLineStart = true;
 };
 
-// An error of the host or the shell: one line on standard error (UTF-8).
+// `text` with its control characters (but line breaks and tabs) as visible escapes.
+KXHOST_API KxString kxedVisibleText(std::wstring_view text);
+
+// An error of the host or the shell: one line on standard error (UTF-8), control characters
+// escaped as on standard output. The error hook gets the message as it stands.
 KXHOST_API void kxedPrintError(const KxString& message);
 // Called for every error line, for tests that want to see them; null restores the default.
 KXHOST_API void kxedSetErrorHook(std::function<void(const KxString&)> hook);

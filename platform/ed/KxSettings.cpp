@@ -1,16 +1,17 @@
 #include "ed/KxSettings.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "ed/KxEdOutput.h"
+#include "ed/KxSettingsFile.h"
 #include "rx/KxRxDynamicLinker.h"
 
 namespace fs = std::filesystem;
@@ -40,105 +41,126 @@ class Store {
     const json& product() {
         if (!m_productLoaded) {
             m_productLoaded = true;
-            m_product = readFile(productPath(), true);
-            if (!m_product.is_object()) m_product = json::object();
+            std::string why;
+            if (File::read(productPath(), m_product, why) == File::ReadStatus::kBroken)
+                reportOnce(why, "; the product settings are not used");
         }
         return m_product;
     }
 
-    // Applies `change` to the user file as it now stands on disk and writes it back through a
-    // temporary file. False when the file cannot be read (it is then left alone) or written.
-    bool modify(const std::function<void(json&)>& change) {
+    // Stores `value` under `key` of the container at `path` in the user file. Only a change is
+    // written: a value equal to what this process found there is left as the file now holds it, so a
+    // process that writes back everything it read never undoes what another one stored meanwhile.
+    // The file is re-read under `lock` (taken on the first store and held by the caller's container,
+    // so that no other process reads its stores half done), changed and replaced atomically.
+    // False with the reason in `why` when it cannot be stored.
+    bool store(const std::vector<std::string>& path, const std::string& key, const json& value,
+               std::unique_ptr<FileLock>& lock, std::string& why) {
+        const std::string file = userPath();
+        if (file.empty()) {
+            why =
+                "there is no settings folder (HOME is not set and the user has no home folder); give one "
+                "with "
+                "--settings DIR";
+            return false;
+        }
         loadUser();
-        if (m_userBroken) return false;
-        // Re-read so that what another session wrote since is kept.
-        json current = readFile(userPath(), false);
-        if (current.is_discarded()) {
-            m_userBroken = true;
+        if (m_userBroken) {
+            why = "the settings file " + file + " cannot be read, and it is left as it is";
             return false;
         }
-        if (!current.is_object()) current = json::object();
-        change(current);
-        std::error_code ec;
-        fs::create_directories(fs::path(userPath()).parent_path(), ec);
-        std::string tmp = userPath() + ".tmp-" + std::to_string(getpid());
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << current.dump(2) << '\n';
-            out.flush();
-            if (!out) {
-                fs::remove(tmp, ec);
-                reportOnce(userPath(), "cannot be written");
-                return false;
-            }
+        if (const json* seen = walk(&m_seen, path)) {
+            auto it = seen->find(key);
+            if (it != seen->end() && *it == value) return true;
         }
-        fs::rename(tmp, userPath(), ec);
-        if (ec) {
-            fs::remove(tmp, ec);
-            reportOnce(userPath(), "cannot be written");
+        if (!lock) lock = std::make_unique<FileLock>(file, true);
+        if (!lock->held()) {
+            why = lock->why();
             return false;
         }
+        json current;
+        if (File::read(file, current, why) == File::ReadStatus::kBroken) {
+            why += "; the file is left as it is";
+            return false;
+        }
+        walkCreate(current, path)[key] = value;
+        if (!File::write(file, current, why)) return false;
         m_user = std::move(current);
+        walkCreate(m_seen, path)[key] = value;
         return true;
     }
 
     void reset() {
         m_userLoaded = m_productLoaded = m_userBroken = false;
         m_user = json::object();
+        m_seen = json::object();
         m_product = json::object();
     }
 
-    std::string userPath() const { return (fs::path(settingsDir()) / "settings.json").string(); }
+    // Empty when there is no settings folder at all.
+    std::string userPath() const {
+        std::string folder = settingsDir();
+        return folder.empty() ? "" : (fs::path(folder) / "settings.json").string();
+    }
     std::string settingsDir() const {
         if (!dir.empty()) return dir;
         if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
             return (fs::path(xdg) / "kxcad").string();
         if (const char* home = std::getenv("HOME"); home && *home)
             return (fs::path(home) / ".config" / "kxcad").string();
-        return ".kxcad";
+        // Never the working folder: without a home there are no lasting settings.
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+            return (fs::path(pw->pw_dir) / ".config" / "kxcad").string();
+        return "";
     }
     std::string productPath() const {
         return productFile.empty() ? kxrxExecutableDir() + "/settings/product.json" : productFile;
+    }
+
+    static const json* walk(const json* node, const std::vector<std::string>& parts) {
+        for (const std::string& p : parts) {
+            if (!node || !node->is_object()) return nullptr;
+            auto it = node->find(p);
+            if (it == node->end()) return nullptr;
+            node = &*it;
+        }
+        return node && node->is_object() ? node : nullptr;
+    }
+
+    static json& walkCreate(json& node, const std::vector<std::string>& parts) {
+        json* n = &node;
+        for (const std::string& p : parts) {
+            if (!n->contains(p) || !(*n)[p].is_object()) (*n)[p] = json::object();
+            n = &(*n)[p];
+        }
+        return *n;
     }
 
   private:
     void loadUser() {
         if (m_userLoaded) return;
         m_userLoaded = true;
-        json j = readFile(userPath(), true);
-        if (j.is_discarded()) {
+        const std::string file = userPath();
+        if (file.empty()) return;
+        FileLock lock(file, false);  // so that no store of another process is seen half done
+        std::string why;
+        if (File::read(file, m_user, why) == File::ReadStatus::kBroken) {
             m_userBroken = true;
             m_user = json::object();
-        } else {
-            m_user = j.is_object() ? std::move(j) : json::object();
+            reportOnce(why, "; its settings are not used and the file is left as it is");
         }
+        m_seen = m_user;
     }
 
-    // The file's JSON object; an empty object when the file does not exist; a discarded value (after
-    // one report) when it exists but cannot be read or is not a JSON object.
-    json readFile(const std::string& path, bool report) {
-        std::error_code ec;
-        if (!fs::exists(path, ec)) return json::object();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream buf;
-        if (in) buf << in.rdbuf();
-        json j = in ? json::parse(buf.str(), nullptr, false) : json(json::value_t::discarded);
-        if (j.is_discarded() || !j.is_object()) {
-            if (report)
-                reportOnce(path, "cannot be read; its settings are not used and the file is left as it is");
-            return json(json::value_t::discarded);
-        }
-        return j;
-    }
-
-    void reportOnce(const std::string& path, const char* what) {
-        if (!m_reported.insert(path + what).second) return;
-        kxedPrintError(L"warning: settings file " + KxString::fromUtf8(path) + L" " +
-                       KxString::fromUtf8(what));
+    void reportOnce(const std::string& what, const char* consequence) {
+        std::string text = what + consequence;
+        if (!m_reported.insert(text).second) return;
+        kxedPrintError(L"warning: " + KxString::fromUtf8(text));
     }
 
     bool m_userLoaded = false, m_productLoaded = false, m_userBroken = false;
     json m_user = json::object();
+    json m_seen = json::object();  // what this process read, and what it stored itself since
     json m_product = json::object();
     std::set<std::string> m_reported;
 };
@@ -147,7 +169,9 @@ struct Container::Impl {
     RootKind root;
     std::vector<std::string> path;
     bool write;
-    const json* fixed = nullptr;  // product settings: the source object itself
+    const json* fixed = nullptr;          // product settings: the source object itself
+    std::unique_ptr<FileLock> lock = {};  // a writing container: held from its first store on
+    bool failureReported = false;         // a container says once that its stores fail
 };
 
 namespace {
@@ -183,24 +207,6 @@ std::vector<std::string> userPrefix(RootKind root) {
     return {};
 }
 
-const json* walk(const json* node, const std::vector<std::string>& parts) {
-    for (const std::string& p : parts) {
-        if (!node || !node->is_object()) return nullptr;
-        auto it = node->find(p);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-    }
-    return node && node->is_object() ? node : nullptr;
-}
-
-json& walkCreate(json& node, const std::vector<std::string>& parts) {
-    json* n = &node;
-    for (const std::string& p : parts) {
-        if (!n->contains(p) || !(*n)[p].is_object()) (*n)[p] = json::object();
-        n = &(*n)[p];
-    }
-    return *n;
-}
 }  // namespace
 
 Container::Container() = default;
@@ -211,20 +217,25 @@ Container::Container(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 namespace {
 const json* resolve(const Container::Impl& c) {
-    if (c.root == RootKind::kProduct) return walk(c.fixed, c.path);
+    if (c.root == RootKind::kProduct) return Store::walk(c.fixed, c.path);
     const json* user = Store::get().user();
     if (!user) return nullptr;
     std::vector<std::string> full = userPrefix(c.root);
     full.insert(full.end(), c.path.begin(), c.path.end());
-    return walk(user, full);
+    return Store::walk(user, full);
 }
 
-bool store(const Container::Impl& c, const wchar_t* key, json value) {
+bool store(Container::Impl& c, const wchar_t* key, const json& value) {
     if (!c.write || c.root == RootKind::kProduct || !key || !*key) return false;
     std::vector<std::string> full = userPrefix(c.root);
     full.insert(full.end(), c.path.begin(), c.path.end());
-    std::string k = kxutWideToUtf8(key);
-    return Store::get().modify([&](json& root) { walkCreate(root, full)[k] = value; });
+    std::string why;
+    if (Store::get().store(full, kxutWideToUtf8(key), value, c.lock, why)) return true;
+    if (!c.failureReported)
+        kxedPrintError(L"warning: the setting " + KxString(std::wstring_view(key)) + L" was not stored: " +
+                       KxString::fromUtf8(why));
+    c.failureReported = true;
+    return false;
 }
 }  // namespace
 

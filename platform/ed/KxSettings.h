@@ -15,7 +15,10 @@ namespace Settings {
 class Store;
 
 // One container of settings. A container opened for reading that does not exist is not good();
-// one opened for writing is created on the first set. Sets are written to disk at once.
+// one opened for writing is created on the first set. Sets are written to disk at once; a set of the
+// value this process read there changes nothing on disk (another process may have stored a newer
+// one). A container opened for writing holds the settings file's lock between processes from its
+// first set until it is gone, so other processes see all of its sets or none: keep it short-lived.
 class KXHOST_API Container {
   public:
     Container();
@@ -27,7 +30,8 @@ class KXHOST_API Container {
 
     uint32_t getUInt32(const wchar_t* key, uint32_t defaultValue) const;
     KxString getString(const wchar_t* key, const wchar_t* defaultValue) const;
-    // True when the value was stored (and written to the settings file).
+    // True when the value was stored (and written to the settings file); otherwise the container
+    // has said why on standard error (once).
     bool setUInt32(const wchar_t* key, uint32_t value);
     bool setString(const wchar_t* key, const wchar_t* value);
 
@@ -70,7 +74,8 @@ inline Roots write() {
 }  // namespace Settings
 
 // The user settings folder (the shell sets it from --settings; default $XDG_CONFIG_HOME/kxcad,
-// else ~/.config/kxcad). Changing it forgets what was loaded.
+// else ~/.config/kxcad from $HOME or the user's home in the password database; with none of them
+// empty: settings are not stored, and saying so). Changing it forgets what was loaded.
 KXHOST_API void kxedSetSettingsDir(const std::string& dir);
 KXHOST_API std::string kxedSettingsDir();
 // The read-only product settings file (default settings/product.json beside the executable).

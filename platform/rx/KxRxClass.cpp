@@ -164,6 +164,15 @@ KxRxClass* kxrxFindKxRxClassByDxfName(const wchar_t* dxfName) {
     return it == r.byDxfName.end() ? nullptr : it->second;
 }
 
+std::vector<KxRxClass*> kxrxRegisteredClasses() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<KxRxClass*> out;
+    out.reserve(r.byName.size());
+    for (auto& [name, cls] : r.byName) out.push_back(cls);
+    return out;
+}
+
 void kxrxBuildClassHierarchy() {
     auto& r = registry();
     std::lock_guard lock(r.mutex);

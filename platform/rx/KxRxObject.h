@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "rx/KxExport.h"
 #include "rx/KxString.h"
@@ -89,6 +90,8 @@ KXHOST_API KxRxClass* newKxRxClass(const wchar_t* className, const wchar_t* pare
 KXHOST_API void deleteKxRxClass(KxRxClass* cls);
 KXHOST_API KxRxClass* kxrxFindKxRxClass(const wchar_t* className);
 KXHOST_API KxRxClass* kxrxFindKxRxClassByDxfName(const wchar_t* dxfName);
+// Every registered class, by name (for walks over all classes, such as tests of every class).
+KXHOST_API std::vector<KxRxClass*> kxrxRegisteredClasses();
 // Resolves the parents of classes registered before their parent.
 KXHOST_API void kxrxBuildClassHierarchy();
 KXHOST_API KxRxClassWeakPtr kxrxGetClassWeakPointer(const KxRxClass* cls);

@@ -54,14 +54,16 @@ void COverkillEngine::start(const kx_name ss) {
     kxdbBeginDisplayBatch();
     collectSelection(ss);
     removeGenericDuplicates();
-    if (optimizePolylines) explodePolylines(ss, &m_polylinePositions);
+    // Polylines are optimized by combining their segments: with nothing to combine they stay.
+    const bool polylinesTakePart = optimizePolylines && (combinePartialOverlaps || combineEndToEnd);
+    if (polylinesTakePart) explodePolylines(ss, &m_polylinePositions);
     mergeOverlaps(lineRecords, lineGroups, false, false);
     meterStop();
     mergeOverlaps(arcRecords, arcGroups, true, false);
     shiftArcsByFullTurn();
     mergeOverlaps(arcRecords, arcGroups, true, true);
     meterStop();
-    if (optimizePolylines) rebuildPolylines();
+    if (polylinesTakePart) rebuildPolylines();
     delete progressMeter;
     progressMeter = nullptr;
     freeRecords();
@@ -97,6 +99,7 @@ void COverkillEngine::freeRecords() {
     arcGroups.clear();
     polylines.clear();
     m_polylinePositions.clear();
+    m_widthFunctions.clear();
     m_pool.clear();
     m_properties.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OverkillEntityInfo.h"
@@ -7,6 +9,7 @@
 #include "OverkillPolylineEdit.h"
 #include "OverkillProperties.h"
 #include "OverkillRecord.h"
+#include "OverkillSweep.h"
 #include "db/KxResBuf.h"
 
 class KxDbCurve;
@@ -81,23 +84,35 @@ class KXOVERKILL_API COverkillEngine {
     // polylines collectSelection found), so that the others are not looked at again.
     void explodePolylines(const kx_name ss, const std::vector<int32_t>* positions);
     void loadProperties(OVERKILLRECORD& r);
-    void scanRecord(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t j, bool arcs);
+    // The overlap scan over one run of records of one carrier and one set of properties.
+    void mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count, bool arcs);
+    void mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count,
+                                 bool arcs);
+    // Erases a record's entity, or drops a segment; false when the entity stays.
+    bool removeRecord(OVERKILLRECORD& r);
     bool absorb(OVERKILLRECORD& i, OVERKILLRECORD& j, bool joinable, bool sameExtent);
     bool lengthenLine(OVERKILLRECORD& i, const OVERKILLRECORD& j);
     // Returns false when the arcs would close a circle that cannot be made (the scan goes on).
-    bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j, std::vector<OVERKILLRECORD*>& records);
+    bool lengthenArc(OVERKILLRECORD& i, const OVERKILLRECORD& j);
+    // When i and j together go round the full turn but make no circle (a circle cannot show a
+    // width), j is cut back to the gap that i leaves, so that nothing is drawn twice.
+    bool trimArcToGap(const OVERKILLRECORD& i, OVERKILLRECORD& j);
     bool eraseEntity(KxDbObjectId id);
     void rebuildPolyline(OVERKILLPOLYLINE& entry);
     // The bulge and end widths that reproduce a segment record in a polyline vertex.
     overkill::SpanData segmentSpan(const OVERKILLRECORD& r) const;
-    // Attaches an extended segment to a piece, or (with create) makes it an entity of its own;
-    // true only when it was attached.
-    bool placeExtendedSegment(KxDbCurve& piece, OVERKILLRECORD& r, bool atEnd, bool create);
 
     OverkillRecordPool m_pool;
     OverkillPropertyTable m_properties;
     overkill::EntityKindCache m_kinds;
     std::vector<int32_t> m_polylinePositions;  // places of the polylines in the selection
+    // The width functions (c0, c1) of the segments with width, as measured: the keys hold them
+    // snapped, which is right for grouping but moves a width by the grid step times the
+    // coordinate when the segment is written back.
+    std::unordered_map<const OVERKILLRECORD*, std::pair<double, double>> m_widthFunctions;
+    // The overlap scan's bookkeeping, kept from run to run of records.
+    overkill::AliveLinks m_alive;
+    overkill::ReachTree m_reach;
 };
 
 KXOVERKILL_API extern COverkillEngine gOverkillEngine;

@@ -1,6 +1,7 @@
 // Turning the selected entities into records: lines and arcs by their carrier, everything else by
 // its extents and class.
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "COverkillEngine.h"
@@ -12,6 +13,7 @@
 
 namespace {
 constexpr unsigned kCollectProgressText = 62342;
+constexpr uint32_t kIgnoreThicknessBit = 32;
 }  // namespace
 
 void COverkillEngine::collectSelection(const kx_name ss) {
@@ -49,6 +51,10 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         r->properties = propertiesOf(*ent.object());  // read while the entity is open
     } else if (kind == overkill::EntityKind::Arc) {
         const KxDbArc* arc = static_cast<const KxDbArc*>(ent.object());
+        // An arc with an angle or radius that is not a number has no place on a carrier.
+        if (!std::isfinite(arc->startAngle()) || !std::isfinite(arc->endAngle()) ||
+            !std::isfinite(arc->radius()))
+            return;
         r = newRecord();
         overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
                             arc->endAngle(), step);
@@ -67,12 +73,16 @@ void COverkillEngine::collectEntity(KxDbObjectId id, bool combine) {
         r = newRecord();
         const KxGePoint3d& lo = ext.minPoint();
         const KxGePoint3d& hi = ext.maxPoint();
-        r->key[0] = overkill::snapToGrid(lo.x, step);
-        r->key[1] = overkill::snapToGrid(hi.y, step);
-        r->key[2] = overkill::snapToGrid(lo.y, step);
-        r->key[3] = overkill::snapToGrid(hi.x, step);
-        r->key[4] = overkill::snapToGrid(lo.z, step);
-        r->key[5] = overkill::snapToGrid(hi.z, step);
+        // A thickness extrudes the extents; when it is ignored, the extents cannot tell candidates
+        // apart, and the class alone groups them (their data still decide).
+        if (!(ignoreMask & kIgnoreThicknessBit)) {
+            r->key[0] = overkill::snapToGrid(lo.x, step);
+            r->key[1] = overkill::snapToGrid(hi.y, step);
+            r->key[2] = overkill::snapToGrid(lo.y, step);
+            r->key[3] = overkill::snapToGrid(hi.x, step);
+            r->key[4] = overkill::snapToGrid(lo.z, step);
+            r->key[5] = overkill::snapToGrid(hi.z, step);
+        }
         r->key[6] = static_cast<double>(reinterpret_cast<uintptr_t>(ent->isA()));
         genericRecords.push_back(r);
     }

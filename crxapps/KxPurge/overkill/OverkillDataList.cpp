@@ -12,14 +12,16 @@ namespace {
 constexpr struct {
     uint32_t bit;
     int16_t code;
-} kPropertyCodes[] = {{1, 62},  {2, 8},    {4, 6},     {8, 48},   {16, 370},
-                      {32, 39}, {64, 440}, {128, 390}, {256, 347}};
+} kPropertyCodes[] = {{1, 62},   {2, 8},     {4, 6},     {8, 48},  {16, 370}, {32, 39},
+                      {64, 440}, {128, 390}, {256, 347}, {1, 420}, {1, 430}};
 
-constexpr int16_t kAllCompareCodes[] = {0,  1,  2,  3,  6,  7,  8,  10, 11,  12,  13,  14,  39, 40,
-                                        41, 42, 43, 48, 50, 51, 62, 70, 210, 347, 370, 390, 440};
+// 420 and 430 (true color and color name) go with 62: a red true-color entity is not a duplicate of
+// a plain one.
+constexpr int16_t kAllCompareCodes[] = {0,  1,  2,  3,  6,  7,  8,  10,  11,  12,  13,  14,  39,  40, 41,
+                                        42, 43, 48, 50, 51, 62, 70, 210, 347, 370, 390, 420, 430, 440};
 
 bool isTextCode(int c) {
-    return (c >= 0 && c <= 3) || (c >= 6 && c <= 8);
+    return (c >= 0 && c <= 3) || (c >= 6 && c <= 8) || c == 430;
 }
 bool isPointCode(int c) {
     return (c >= 10 && c <= 14) || c == 210;
@@ -75,8 +77,11 @@ void appendItem(const KxResBuf* rb, const std::vector<int16_t>& codes, double to
         item.v[0] = roundToTolerance(item.v[0], tol);
     } else if (code == 50 || code == 51) {
         double a = roundToTolerance(item.v[0], tol);
-        if (fullTurn > 0 && std::isfinite(a) && a >= fullTurn) a -= std::floor(a / fullTurn) * fullTurn;
-        while (fullTurn > 0 && a >= fullTurn) a -= fullTurn;
+        // One step, never a loop: an angle of a million turns or of infinity is data too.
+        if (fullTurn > 0 && std::isfinite(a) && a >= fullTurn) {
+            a = std::fmod(a, fullTurn);
+            if (!(a < fullTurn)) a = 0;
+        }
         item.v[0] = a;
     }
     out.push_back(std::move(item));

@@ -20,7 +20,8 @@ struct OverkillDataListLess {
     bool operator()(const OverkillDataList& a, const OverkillDataList& b) const;
 };
 
-// The 27 compared codes, less those of the properties in `ignoreMask`.
+// The compared codes (the 27 of entity data, and the true color beside the color), less those of the
+// properties in `ignoreMask`.
 std::vector<int16_t> overkillCompareCodes(uint32_t ignoreMask);
 
 // Builds the compared data of an entity from its entity-data list, with the sub-entities that

@@ -43,12 +43,15 @@ void COverkillEngine::removeGenericDuplicates() {
     overkill::refineGroupsOnKeys(genericRecords, genericGroups, 6);
     overkill::sortGroupsByPriority(genericRecords, genericGroups);
     const std::vector<int16_t> codes = overkillCompareCodes(ignoreMask);
-    meterLimit(genericGroups.size());
+    // The meter counts records: one group may hold all of them.
+    uint64_t total = 0;
+    for (const OVERKILLGROUP& g : genericGroups) total += g.count;
+    meterLimit(total);
     meterStart(kGenericProgressText);
     for (const OVERKILLGROUP& g : genericGroups) {
-        meterAdvance();
         std::set<OverkillDataList, OverkillDataListLess> seen;
         for (uint64_t i = g.first; i < g.first + g.count && i < genericRecords.size(); ++i) {
+            meterAdvance();
             OVERKILLRECORD& r = *genericRecords[i];
             kx_name name = {0, 0};
             if (kxdbGetAdsName(name, r.id) != Kxen::eOk) continue;

@@ -111,6 +111,7 @@ bool sortGroupByInterval(std::vector<OVERKILLRECORD*>& records, const OVERKILLGR
     if (g.first + g.count > records.size()) return false;
     auto b = records.begin() + static_cast<ptrdiff_t>(g.first);
     std::sort(b, b + static_cast<ptrdiff_t>(g.count), [](const OVERKILLRECORD* x, const OVERKILLRECORD* y) {
+        if (x->properties != y->properties) return x->properties < y->properties;
         if (x->start != y->start) return lessNum(x->start, y->start);
         if (x->end != y->end) return lessNum(x->end, y->end);
         return lessNum(x->priority, y->priority);

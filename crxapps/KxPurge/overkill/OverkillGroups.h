@@ -12,7 +12,8 @@ void refineGroups(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGRO
 // groups become the runs of two or more records that agree on every one of those keys.
 void refineGroupsOnKeys(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups,
                         int lastKey);
-// Orders the records of every group by start, then end, then priority.
+// Orders the records of every group by properties, then start, end and priority: records that may
+// combine lie side by side, in the order of the scan.
 void sortGroupsByInterval(std::vector<OVERKILLRECORD*>& records, const std::vector<OVERKILLGROUP>& groups);
 // The same for one group (false when it lies outside the records).
 bool sortGroupByInterval(std::vector<OVERKILLRECORD*>& records, const OVERKILLGROUP& group);

@@ -34,7 +34,10 @@ void setLineKey(OVERKILLRECORD& r, const KxGePoint3d& s, const KxGePoint3d& e, d
     }
     KxGeVector3d d = (e - s).normal();
     double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    int axis = az > std::max(ax, ay) ? 2 : (ax >= ay ? 0 : 1);
+    // Near a tie (45°) the choice must not depend on the last bit of the direction: two lines a
+    // rounding error apart would get keys and intervals of different axes and never meet.
+    constexpr double kTie = 1e-9;
+    int axis = az > std::max(ax, ay) + kTie ? 2 : (ax + kTie >= ay ? 0 : 1);
     double dom = axis == 0 ? d.x : axis == 1 ? d.y : d.z;
     if (dom < 0) d = -d;
     double x0 = 0, y0 = 0, z0 = 0, s0 = 0, e0 = 0;
@@ -79,9 +82,21 @@ void setArcKey(OVERKILLRECORD& r, const KxGePoint3d& center, double radius, cons
     r.key[2] = overkill::snapToGrid(center.y, step);
     r.key[3] = overkill::snapToGrid(center.z, step);
     setNormalKey(r, normal);
-    if (startAngle > endAngle) endAngle += kTwoPi;
+    // Angles read from a drawing may lie outside one turn (-0.02 or 400°): on the carrier they are
+    // taken within [0, 2π), or an arc would sort before a circle that covers it.
+    auto withinTurn = [](double a) {
+        a = std::fmod(a, kTwoPi);
+        if (a < 0) a += kTwoPi;
+        return a < kTwoPi ? a : 0.0;
+    };
+    startAngle = withinTurn(startAngle);
+    endAngle = withinTurn(endAngle);
     r.start = overkill::snapToGrid(startAngle, step);
     r.end = overkill::snapToGrid(endAngle, step);
+    // An arc across 0° ends one snapped full turn further on: the same turn that the second arc
+    // pass adds to the arcs that do not cross. snap(a + 2π) may differ from snap(a) + snap(2π) by
+    // a step, and then the two would not meet where they touch.
+    if (startAngle > endAngle) r.end += overkill::snapToGrid(kTwoPi, step);
     r.reversed = 0;
 }
 

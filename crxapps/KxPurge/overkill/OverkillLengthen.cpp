@@ -60,9 +60,24 @@ bool endAngleOf(const OVERKILLRECORD& J, double& angle) {
     return true;
 }
 
+// The real start and end angle of a record's arc; false when it is no arc.
+bool anglesOf(const OVERKILLRECORD& r, double& start, double& end) {
+    if (r.segment) {
+        const KxDbArc* a = KxDbArc::cast(r.segment);
+        if (!a) return false;
+        start = a->startAngle();
+        end = a->endAngle();
+        return true;
+    }
+    KxDbObjectPointer<KxDbArc> a(r.id, KxDb::kForRead);
+    if (!a) return false;
+    start = a->startAngle();
+    end = a->endAngle();
+    return true;
+}
+
 bool isCircleRecord(const OVERKILLRECORD& r) {
-    if (r.segment) return KxDbCircle::cast(r.segment) != nullptr;
-    return r.circle != 0;
+    return r.circle != 0 || (r.segment && KxDbCircle::cast(r.segment) != nullptr);
 }
 
 // A circle on the carrier of `arc` with the properties of `propsFrom`, appended to block `owner`.
@@ -79,11 +94,14 @@ bool appendCircle(const KxDbArc& arc, const KxDbEntity& propsFrom, double thickn
 }
 }  // namespace
 
-bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
-                                  std::vector<OVERKILLRECORD*>& records) {
-    if (isCircleRecord(I) || isCircleRecord(J)) return true;
+bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J) {
+    // Nothing lengthens a circle, and an arc lengthened over a circle would claim to cover it.
+    if (isCircleRecord(I) || isCircleRecord(J)) return false;
     double span = J.end - I.start;
-    if (span < fullTurn) {
+    // Both ends are snapped (each by up to half a step) and so is the full turn: a span that falls
+    // short of it by less than two steps closes the circle all the same. Set as an end angle it
+    // would give an arc that starts where it ends, that is one of no length.
+    if (span < fullTurn - 2 * effectiveTolerance) {
         double endAngle = 0;
         if (!endAngleOf(J, endAngle)) return false;
         if (I.segment) {
@@ -110,7 +128,12 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
         return true;
     }
     // Two arc segments of polylines that close a circle.
-    if (J.segment == nullptr || records.size() != 2 || I.id.isNull()) return false;
+    // Any arc that takes the segment round the full turn closes the circle: left as an arc it
+    // would run over its own polyline.
+    if (I.id.isNull()) return false;
+    // A ring with width is a donut: a circle cannot show it.
+    if (!ignorePolylineWidths && (I.key[6] != 0 || I.key[7] != 0 || J.key[6] != 0 || J.key[7] != 0))
+        return false;
     const KxDbArc* segArc = KxDbArc::cast(I.segment);
     if (!segArc) return false;
     KxDbObjectPointer<KxDbCurve> pl(I.id, KxDb::kForRead);
@@ -126,9 +149,36 @@ bool COverkillEngine::lengthenArc(OVERKILLRECORD& I, const OVERKILLRECORD& J,
     KxDbObjectId owner = pl->ownerId();
     pl.close();
     if (!appendCircle(*segArc, *segArc, thickness, owner, circleId)) return false;
-    erasedIds.append(I.id);
+    // The polyline itself goes when it is rebuilt without the two segments.
     I.id = circleId;
+    I.circle = 1;
     I.start = 0;
     I.end = circleEnd;
+    return true;
+}
+
+bool COverkillEngine::trimArcToGap(const OVERKILLRECORD& I, OVERKILLRECORD& J) {
+    if (J.isMaintained() || isCircleRecord(I) || isCircleRecord(J)) return false;
+    const double gapEnd = I.start + fullTurn;
+    if (J.end - I.start < fullTurn - 2 * effectiveTolerance || gapEnd - I.end <= 2 * effectiveTolerance)
+        return false;
+    // J only fills the gap (the other half of a ring): nothing is drawn twice.
+    if (J.start >= I.end && J.end <= gapEnd + 2 * effectiveTolerance) return false;
+    double iStart = 0, iEnd = 0;
+    if (!anglesOf(I, iStart, iEnd)) return false;
+    auto trim = [&](KxDbArc* a) {
+        return a && a->setStartAngle(iEnd) == Kxen::eOk && a->setEndAngle(iStart) == Kxen::eOk;
+    };
+    bool trimmed = false;
+    if (J.segment) {
+        trimmed = trim(KxDbArc::cast(J.segment));
+    } else {
+        KxDbObjectPointer<KxDbArc> a(J.id, KxDb::kForWrite);
+        trimmed = trim(a.object());
+    }
+    if (!trimmed) return false;
+    J.start = I.end;
+    J.end = gapEnd;
+    J.state = kExtended;  // its geometry changed: its polyline is rebuilt
     return true;
 }

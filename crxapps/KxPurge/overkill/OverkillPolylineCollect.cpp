@@ -22,14 +22,17 @@ struct CollinearRun {
     OVERKILLRECORD* lowest = nullptr;
     OVERKILLRECORD* highest = nullptr;
     double dir[3] = {-1, -1, -1};
+    double width[2] = {0, 0};
     void reset() { dir[0] = dir[1] = dir[2] = -1; }
 };
 
-bool sameDirection(const CollinearRun& run, const OVERKILLRECORD& r) {
+bool sameDirection(const CollinearRun& run, const OVERKILLRECORD& r, bool ignoreWidths) {
     const double tol = KxGeContext::gTol.equalPoint;
-    // The Z component (key 5) keeps apart 3D segments that only look parallel from above.
+    // The Z component (key 5) keeps apart 3D segments that only look parallel from above. Widths
+    // are drawn too: a tapered arrow head is not fused with its shaft.
     return std::fabs(run.dir[0] - r.key[1]) <= tol && std::fabs(run.dir[1] - r.key[2]) <= tol &&
-           std::fabs(run.dir[2] - r.key[5]) <= tol;
+           std::fabs(run.dir[2] - r.key[5]) <= tol &&
+           (ignoreWidths || (run.width[0] == r.key[6] && run.width[1] == r.key[7]));
 }
 
 // Where a record's line reaches its low and high end of the carrier.
@@ -44,14 +47,16 @@ KxGePoint3d highPoint(const OVERKILLRECORD& r) {
 
 // Offers line segment R to the run; true when the run absorbs it (R is then dropped). Records of the
 // run that R makes redundant are taken out of `lines` and counted in `combined`.
-bool offerToRun(CollinearRun& run, OVERKILLRECORD& R, std::vector<OVERKILLRECORD*>& lines,
-                uint32_t& combined) {
-    if (!run.lowest || !sameDirection(run, R)) {
+bool offerToRun(CollinearRun& run, OVERKILLRECORD& R, std::vector<OVERKILLRECORD*>& lines, uint32_t& combined,
+                bool ignoreWidths) {
+    if (!run.lowest || !sameDirection(run, R, ignoreWidths)) {
         run.first = lines.size();
         run.lowest = run.highest = &R;
         run.dir[0] = R.key[1];
         run.dir[1] = R.key[2];
         run.dir[2] = R.key[5];
+        run.width[0] = R.key[6];
+        run.width[1] = R.key[7];
         return false;
     }
     KxDbLine* line = KxDbLine::cast(R.segment);
@@ -146,6 +151,23 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
         entry.id = id;
         entry.segments.assign(n, nullptr);
         CollinearRun run;
+        // The width function of segment k: its width as c0 + c1·t over its interval t.
+        auto setWidthKeys = [&](OVERKILLRECORD& r, size_t k, bool isArc) {
+            if (k >= vertices.size()) return;
+            double sw = vertices[k].startWidth, ew = vertices[k].endWidth;
+            if (sw == 0 && ew == 0) return;
+            double c0 = sw, c1 = 0;
+            if (sw != ew && r.end > r.start) {
+                if (r.reversed) std::swap(sw, ew);
+                c1 = (ew - sw) / (r.end - r.start);
+                double t0 = r.start;
+                if (isArc && r.end >= fullTurn) t0 -= fullTurn;
+                c0 = sw - c1 * t0;
+            }
+            m_widthFunctions[&r] = {c0, c1};
+            r.key[6] = roundToTolerance(c0, step);
+            r.key[7] = roundToTolerance(c1, step);
+        };
         for (size_t k = 0; k < n; ++k) {
             KxDbEntity* e = exploded[k];
             OVERKILLRECORD* r = nullptr;
@@ -161,7 +183,8 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
                     r->properties = props;
                     r->id = id;
                     r->segmentIndex = static_cast<int32_t>(k);
-                    dropped = offerToRun(run, *r, lineRecords, combinedCount);
+                    setWidthKeys(*r, k, false);
+                    dropped = offerToRun(run, *r, lineRecords, combinedCount, ignorePolylineWidths);
                     if (!dropped) lineRecords.push_back(r);
                 }
             } else if (const KxDbArc* arc = KxDbArc::cast(e)) {
@@ -174,6 +197,9 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
                     r->state = kJoinedIntoHigher;
                     dropped = true;
                 } else {
+                    // A clockwise span is exploded as the arc from its end to its start.
+                    if (k < vertices.size() && vertices[k].bulge < 0) r->reversed = 1;
+                    setWidthKeys(*r, k, true);
                     arcRecords.push_back(r);
                 }
             } else {
@@ -190,20 +216,6 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
             }
             r->priority = std::fabs((static_cast<double>(n) - 1) / 2 - static_cast<double>(k));
             if (maintainPolylines) r->state = kMaintained;
-            if (k >= vertices.size()) continue;
-            double sw = vertices[k].startWidth, ew = vertices[k].endWidth;
-            if (sw == 0 && ew == 0) continue;
-            double c0 = sw, c1 = 0;
-            if (sw != ew) {
-                if (vertices[k].bulge < 0) r->reversed = 1;
-                if (r->reversed) std::swap(sw, ew);
-                c1 = (ew - sw) / (r->end - r->start);
-                double t0 = r->start;
-                if (KxDbArc::cast(e) && r->end >= fullTurn) t0 -= fullTurn;
-                c0 = sw - c1 * t0;
-            }
-            r->key[6] = roundToTolerance(c0, step);
-            r->key[7] = roundToTolerance(c1, step);
         }
         polylines.push_back(std::move(entry));
     }

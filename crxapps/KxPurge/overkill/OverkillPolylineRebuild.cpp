@@ -1,8 +1,13 @@
-// Rebuilding the exploded polylines from their segment records: joined segments are fused by
-// removing vertices, removed or extended segments cut the polyline into pieces, and an extended
-// segment is re-attached to a piece or becomes an entity of its own.
+// Rebuilding the exploded polylines from their segment records. What a polyline shows afterwards
+// is exactly what its remaining segment records cover: their in-memory segments carry every join
+// and lengthening of the passes. The segments are chained in polyline order; where one does not
+// begin at the end of the one before, the polyline is cut, and each chain becomes a piece: the
+// first keeps the polyline, the others are copies of it, or lines and arcs of their own.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "COverkillEngine.h"
 #include "OverkillEntityInfo.h"
@@ -17,13 +22,27 @@
 namespace {
 constexpr unsigned kRebuildProgressText = 62347;
 
-bool touched(const OVERKILLRECORD* r) {
+// One remaining segment, the way it runs in its polyline.
+struct Span {
+    KxGePoint3d from, to;
+    double bulge = 0, startWidth = 0, endWidth = 0;
+    OVERKILLRECORD* record = nullptr;
+};
+using Piece = std::vector<Span>;
+
+bool touched(const OVERKILLRECORD* r, KxDbObjectId polyline) {
     return r && (r->state == kExtended || r->state == kRemoved || r->state == kJoinedIntoLower ||
-                 r->state == kJoinedIntoHigher);
+                 r->state == kJoinedIntoHigher || r->id != polyline);
 }
 
-bool pointsMeet(const KxGePoint3d& a, const KxGePoint3d& b) {
+bool meet(const KxGePoint3d& a, const KxGePoint3d& b) {
     return a.isEqualTo(b);
+}
+
+KxGeVector3d planeNormal(const KxDbCurve& pl) {
+    if (auto* lw = KxDbPolyline::cast(&pl)) return lw->normal();
+    if (auto* p2 = KxDb2dPolyline::cast(&pl)) return p2->normal();
+    return KxGeVector3d(0, 0, 1);
 }
 
 // A copy of `c` appended to the same block; open for write (the caller closes it), or null.
@@ -41,24 +60,28 @@ KxDbCurve* appendCopy(const KxDbCurve& c) {
     return curve;
 }
 
-// Appends the vertices of `piece` after its first to the end of `pl`, whose last vertex is where
-// the piece starts.
-void appendPieceTo(KxDbCurve& pl, const KxDbCurve& piece) {
-    unsigned n = overkill::vertexCount(piece);
-    overkill::PolylineVertex first;
-    if (n < 2 || overkill::readVertex(piece, 0, first) != Kxen::eOk) return;
-    unsigned last = overkill::vertexCount(pl);
-    if (last == 0) return;
-    overkill::writeVertexData(pl, last - 1, first.bulge, first.startWidth, first.endWidth);
-    for (unsigned k = 1; k < n; ++k) {
-        overkill::PolylineVertex v;
-        if (overkill::readVertex(piece, k, v) != Kxen::eOk) break;
-        overkill::PolylineVertex prev;
-        overkill::readVertex(piece, k - 1, prev);
-        overkill::addPolylineVertex(pl, true, v.point, prev.bulge, prev.startWidth, prev.endWidth);
-        if (k + 1 == n)
-            overkill::writeVertexData(pl, overkill::vertexCount(pl) - 1, v.bulge, v.startWidth, v.endWidth);
+// Replaces the vertices of `pl` by those of `piece`; a piece that ends where it begins and came
+// from a closed polyline is closed again.
+bool writePiece(KxDbCurve& pl, const Piece& piece, bool closed) {
+    const unsigned old = overkill::vertexCount(pl);
+    if (overkill::polylineClosed(pl) && overkill::setPolylineClosed(pl, false) != Kxen::eOk) return false;
+    if (overkill::addPolylineVertex(pl, true, piece.front().from, 0, 0, 0) != Kxen::eOk) return false;
+    for (const Span& s : piece)
+        if (overkill::addPolylineVertex(pl, true, s.to, s.bulge, s.startWidth, s.endWidth) != Kxen::eOk)
+            return false;
+    for (unsigned k = 0; k < old; ++k)
+        if (overkill::removePolylineVertex(pl, 0, false) != Kxen::eOk) return false;
+    const unsigned n = overkill::vertexCount(pl);
+    if (closed) {
+        // The closing span starts at the last vertex, which then is the first one again.
+        const Span& last = piece.back();
+        overkill::removePolylineVertex(pl, n - 1, false);
+        overkill::writeVertexData(pl, n - 2, last.bulge, last.startWidth, last.endWidth);
+        overkill::setPolylineClosed(pl, true);
+    } else {
+        overkill::writeVertexData(pl, n - 1, 0, 0, 0);
     }
+    return true;
 }
 }  // namespace
 
@@ -68,7 +91,7 @@ void COverkillEngine::rebuildPolylines() {
     for (OVERKILLPOLYLINE& entry : polylines) {
         meterAdvance();
         bool any = false;
-        for (const OVERKILLRECORD* r : entry.segments) any = any || touched(r);
+        for (const OVERKILLRECORD* r : entry.segments) any = any || touched(r, entry.id);
         if (!any) continue;
         rebuildPolyline(entry);
     }
@@ -78,122 +101,77 @@ void COverkillEngine::rebuildPolylines() {
 void COverkillEngine::rebuildPolyline(OVERKILLPOLYLINE& entry) {
     KxDbObjectPointer<KxDbCurve> P(entry.id, KxDb::kForWrite);
     if (!P) return;
-    KxDbCurve* C = P.object();
-    const int n = static_cast<int>(entry.segments.size());
-    int r = n;
-    bool closedOrMeeting = false;
-    bool cutAtZero = false;
-    auto release = [&](KxDbCurve* piece) {
-        if (piece && piece != P.object()) piece->close();
-    };
-    for (int k = n - 1; k >= 0; --k) {
-        OVERKILLRECORD* R = entry.segments[static_cast<size_t>(k)];
-        if (!R) continue;
-        const unsigned uk = static_cast<unsigned>(k);
-        switch (R->state) {
-            case kJoinedIntoLower:
-                overkill::removePolylineVertex(*C, uk, true);
-                --r;
-                break;
-            case kJoinedIntoHigher: {
-                overkill::PolylineVertex next;
-                if (overkill::readVertex(*C, uk + 1, next) == Kxen::eOk &&
-                    overkill::writeVertexData(*C, uk, next.bulge, next.startWidth, next.endWidth) ==
-                        Kxen::eOk &&
-                    overkill::removePolylineVertex(*C, uk + 1, true) == Kxen::eOk)
-                    --r;
-                break;
-            }
-            case kJoinedExtended:
-            case kMaintainedJoined: {
-                overkill::SpanData span = segmentSpan(*R);
-                if (span.bulge == 0 && span.startWidth == 0 && span.endWidth == 0) break;
-                overkill::PolylineVertex present;
-                if (overkill::readVertex(*C, uk, present) != Kxen::eOk) break;
-                if (present.bulge < 0) {
-                    span.bulge = -span.bulge;
-                    std::swap(span.startWidth, span.endWidth);
-                }
-                overkill::writeVertexData(*C, uk, span.bulge, span.startWidth, span.endWidth);
-                break;
-            }
-            case kExtended:
-            case kRemoved: {
-                const bool extended = R->state == kExtended;
-                if (k == 0) cutAtZero = true;
-                if (k + 1 == r) {
-                    // The last segment of the piece.
-                    if (overkill::polylineClosed(*C))
-                        overkill::setPolylineClosed(*C, false);
-                    else
-                        overkill::removePolylineVertex(*C, overkill::vertexCount(*C) - 1, true);
-                    bool attached = extended && placeExtendedSegment(*C, *R, true, true);
-                    if (!attached) --r;
-                } else if (k == 0) {
-                    if (overkill::polylineClosed(*C)) {
-                        overkill::setPolylineClosed(*C, false);
-                        OVERKILLRECORD* closing = entry.segments[static_cast<size_t>(r - 1)];
-                        if (closing && !closing->isGone()) placeExtendedSegment(*C, *closing, true, true);
-                    }
-                    overkill::removePolylineVertex(*C, 0, true);
-                    if (extended) placeExtendedSegment(*C, *R, false, true);
-                } else {
-                    if (C == P.object()) {
-                        overkill::PolylineVertex first, last;
-                        unsigned nv = overkill::vertexCount(*C);
-                        closedOrMeeting = overkill::polylineClosed(*C) ||
-                                          (nv > 1 && overkill::readVertex(*C, 0, first) == Kxen::eOk &&
-                                           overkill::readVertex(*C, nv - 1, last) == Kxen::eOk &&
-                                           pointsMeet(first.point, last.point));
-                    }
-                    if (overkill::polylineClosed(*C)) {
-                        overkill::setPolylineClosed(*C, false);
-                        OVERKILLRECORD* closing = entry.segments[static_cast<size_t>(r - 1)];
-                        if (closing && !closing->isGone()) placeExtendedSegment(*C, *closing, true, true);
-                    }
-                    KxDbCurve* D = appendCopy(*C);
-                    // C keeps the part after segment k.
-                    for (int v = k; v >= 0; --v)
-                        overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
-                    bool attachedToC = !extended;
-                    if (extended) {
-                        overkill::SpanData span = segmentSpan(*R);
-                        attachedToC =
-                            overkill::attachSegment(*C, *R->segment, span.startWidth, span.endWidth, false);
-                    }
-                    release(C);
-                    if (!D) {
-                        C = P.object();
-                        r = k;
-                        break;
-                    }
-                    C = D;
-                    // D keeps the part before segment k.
-                    for (int v = r; v >= k + 1; --v)
-                        overkill::removePolylineVertex(*C, static_cast<unsigned>(v), true);
-                    bool attachedToD = false;
-                    if (!attachedToC) attachedToD = placeExtendedSegment(*C, *R, true, true);
-                    r = attachedToD ? k + 1 : k;
-                }
-                break;
-            }
-            default:
-                break;
+    const bool wasClosed = overkill::polylineClosed(*P.object());
+    const KxGeVector3d normal = planeNormal(*P.object());
+    bool endsMeet = false;
+    if (const unsigned nv = overkill::vertexCount(*P.object()); nv > 2) {
+        overkill::PolylineVertex a, b;
+        endsMeet = overkill::readVertex(*P.object(), 0, a) == Kxen::eOk &&
+                   overkill::readVertex(*P.object(), nv - 1, b) == Kxen::eOk && meet(a.point, b.point);
+    }
+
+    // The remaining spans in polyline order, chained into pieces.
+    std::vector<Piece> pieces;
+    for (OVERKILLRECORD* R : entry.segments) {
+        if (!R || R->isGone() || R->id != entry.id || !R->segment) continue;
+        Span s;
+        s.record = R;
+        overkill::SpanData data = segmentSpan(*R);
+        if (R->segment->getStartPoint(s.from) != Kxen::eOk || R->segment->getEndPoint(s.to) != Kxen::eOk)
+            continue;
+        s.bulge = data.bulge;
+        if (const KxDbArc* arc = KxDbArc::cast(R->segment); arc && arc->normal().dotProduct(normal) < 0)
+            s.bulge = -s.bulge;
+        s.startWidth = data.startWidth;
+        s.endWidth = data.endWidth;
+        // A clockwise arc was exploded from its end to its start.
+        if (KxDbArc::cast(R->segment) && R->reversed) {
+            std::swap(s.from, s.to);
+            s.bulge = -s.bulge;
+            std::swap(s.startWidth, s.endWidth);
+        }
+        // Segments that went within the passes leave no gap unless the ends no longer meet.
+        if (pieces.empty() || !meet(pieces.back().back().to, s.from)) pieces.emplace_back();
+        pieces.back().push_back(s);
+    }
+    // A closed polyline, or one that ends where it begins, runs on from its last piece into its
+    // first.
+    bool ring = false;
+    if (!pieces.empty() && (wasClosed || endsMeet)) {
+        const bool roundTrip = meet(pieces.back().back().to, pieces.front().front().from);
+        if (roundTrip && pieces.size() == 1)
+            ring = wasClosed;
+        else if (roundTrip) {
+            pieces.back().insert(pieces.back().end(), pieces.front().begin(), pieces.front().end());
+            pieces.front().swap(pieces.back());
+            pieces.pop_back();
         }
     }
-    // What is left of a polyline may be nothing at all.
-    if (!P->isErased() && overkill::isZeroLength(*P.object())) {
+    if (pieces.empty()) {
         if (P->erase() == Kxen::eOk) erasedIds.append(entry.id);
-        closedOrMeeting = false;
+        return;
     }
-    if (C != P.object() && !C->isErased() && overkill::isZeroLength(*C)) {
-        if (C->erase() == Kxen::eOk) erasedIds.append(C->objectId());
-    } else if (C != P.object() && closedOrMeeting && !cutAtZero && !C->isErased() && !P->isErased()) {
-        // The polyline ran round: its first piece continues its last one.
-        appendPieceTo(*P.object(), *C);
-        if (C->erase() == Kxen::eOk) erasedIds.append(C->objectId());
+    writePiece(*P.object(), pieces.front(), ring);
+    for (size_t p = 1; p < pieces.size(); ++p) {
+        const Piece& piece = pieces[p];
+        const Span& only = piece.front();
+        if (piece.size() == 1 && only.startWidth == 0 && only.endWidth == 0 &&
+            only.record->state == kExtended) {
+            // A lengthened segment of its own: it joins the drawing as the line or arc it is; it
+            // already carries the polyline's properties.
+            KxDbObjectPointer<KxDbBlockTableRecord> block(P->ownerId(), KxDb::kForWrite);
+            KxDbObjectId id;
+            if (block && block->appendKxDbEntity(id, only.record->segment) == Kxen::eOk) {
+                overkill::closeIfOpen(only.record->segment);
+                only.record->segment = nullptr;
+                continue;
+            }
+        }
+        KxDbCurve* copy = appendCopy(*P.object());
+        if (!copy) continue;
+        writePiece(*copy, piece, false);
+        copy->close();
     }
-    release(C);
 }
 
 overkill::SpanData COverkillEngine::segmentSpan(const OVERKILLRECORD& r) const {
@@ -205,58 +183,12 @@ overkill::SpanData COverkillEngine::segmentSpan(const OVERKILLRECORD& r) const {
         t0 -= fullTurn;
         t1 -= fullTurn;
     }
-    span.startWidth = roundToTolerance(r.key[6] + r.key[7] * t0, effectiveTolerance);
-    span.endWidth = roundToTolerance(r.key[6] + r.key[7] * t1, effectiveTolerance);
+    double c0 = r.key[6], c1 = r.key[7];
+    if (auto it = m_widthFunctions.find(&r); it != m_widthFunctions.end()) std::tie(c0, c1) = it->second;
+    // A width that comes out a rounding error below zero is none.
+    span.startWidth = std::max(0.0, c0 + c1 * t0);
+    span.endWidth = std::max(0.0, c0 + c1 * t1);
     // A reversed line starts at the high end of its interval.
     if (!arc && r.reversed) std::swap(span.startWidth, span.endWidth);
     return span;
-}
-
-bool COverkillEngine::placeExtendedSegment(KxDbCurve& piece, OVERKILLRECORD& r, bool atEnd, bool create) {
-    if (!r.segment) return false;
-    overkill::SpanData span = segmentSpan(r);
-    if (!piece.isErased() &&
-        overkill::attachSegment(piece, *r.segment, span.startWidth, span.endWidth, atEnd))
-        return true;
-    if (!create) return false;
-    KxDbObjectPointer<KxDbBlockTableRecord> block(piece.ownerId(), KxDb::kForWrite);
-    if (!block) return false;
-    if (r.key[6] == 0 && r.key[7] == 0) {
-        // The segment already carries the polyline's properties: it joins the drawing as it is.
-        KxDbObjectId id;
-        if (block->appendKxDbEntity(id, r.segment) == Kxen::eOk) {
-            overkill::closeIfOpen(r.segment);
-            r.segment = nullptr;
-        }
-        return false;
-    }
-    // A tapered or wide segment keeps its width as a polyline of one span.
-    KxGePoint3d p0;
-    if (r.segment->getStartPoint(p0) != Kxen::eOk) return false;
-    std::unique_ptr<KxDbCurve> pl;
-    if (const KxDbPolyline* lw = KxDbPolyline::cast(&piece)) {
-        auto np = std::make_unique<KxDbPolyline>();
-        np->setNormal(lw->normal());
-        np->setThickness(lw->thickness());
-        np->setElevation(p0.z);
-        pl = std::move(np);
-    } else if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(&piece)) {
-        auto np = std::make_unique<KxDb2dPolyline>();
-        np->setNormal(p2->normal());
-        np->setThickness(p2->thickness());
-        np->setElevation(p0.z);
-        pl = std::move(np);
-    } else {
-        pl = std::make_unique<KxDb3dPolyline>();
-    }
-    pl->setPropertiesFrom(&piece);
-    KxDbObjectId id;
-    if (block->appendKxDbEntity(id, pl.get()) != Kxen::eOk) return false;
-    KxDbCurve* created = pl.release();
-    block.close();
-    if (!overkill::ensureOpenForWrite(created)) return false;
-    overkill::addPolylineVertex(*created, true, p0, 0, 0, 0);
-    overkill::attachSegment(*created, *r.segment, span.startWidth, span.endWidth, true);
-    created->close();
-    return false;
 }

@@ -20,13 +20,15 @@ KxString text(unsigned int id) {
     return loadKxPurgeResourceString(id);
 }
 
-// Asks a yes/no setting and stores the answer; false when cancelled or not stored.
+// Asks a yes/no setting and stores the answer; false when cancelled. An answer that cannot be
+// stored has been reported by the settings store; the command goes on to its next question, so the
+// answers that follow are not taken for commands.
 bool askSetting(unsigned int question, bool current, const wchar_t* key, const wchar_t* usageName) {
     bool yes = kxediYoun1(text(question).c_str(), current ? 1 : 0);
     if (kxediGetNValid() != 0) return false;
-    bool stored = storePurgeSetting(key, yes);
+    storePurgeSetting(key, yes);
     reportPurgeSetting(usageName);
-    return stored;
+    return true;
 }
 }  // namespace
 

@@ -181,3 +181,39 @@ TEST(SymbolString, ReturnsTextEmptyOrCancel) {
     EXPECT_EQ(kxediGetCompatibleSymbolString(L"Names: ", pattern, nullptr), -4);
 }
 }  // namespace
+
+namespace {
+// Input that never ends a line (/dev/zero, a binary file given as a script) ends the input with a
+// message instead of being read until memory runs out; lines within the bound read as they are.
+TEST(StreamInput, ALineWithoutEndIsReadOnlyUpToTheBound) {
+    const size_t bound = KxEdStreamInput::kMaxLineBytes;
+    struct Case {
+        std::string bytes;
+        std::vector<size_t> lineSizes;  // of the lines read before the input ends
+        bool complains;
+    };
+    const Case cases[] = {
+        {std::string(bound, 'a') + "\nnext\n", {bound, 4}, false},
+        {std::string(bound + 1, '\0'), {}, true},
+        {"first\n" + std::string(3 * bound, 'z') + "\nlast\n", {5}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<KxString> errors;
+        kxedSetErrorHook([&](const KxString& m) { errors.push_back(m); });
+        FILE* stream = ::fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        KxEdStreamInput input(stream, false);
+        std::vector<size_t> sizes;
+        KxString line;
+        while (input.nextLine(line)) sizes.push_back(line.size());
+        EXPECT_FALSE(input.nextLine(line));  // and stays ended
+        std::fclose(stream);
+        kxedSetErrorHook(nullptr);
+        EXPECT_EQ(sizes, c.lineSizes);
+        ASSERT_EQ(errors.size(), c.complains ? 1u : 0u);
+        if (c.complains) {
+            EXPECT_NE(errors[0].find(L"longer than 1 MB"), KxString::npos) << errors[0].toUtf8();
+        }
+    }
+}
+}  // namespace

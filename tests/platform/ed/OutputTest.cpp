@@ -58,3 +58,30 @@ TEST(Output, CapturesNest) {
     EXPECT_EQ(outer.text(), L"ac");
 }
 }  // namespace
+
+namespace {
+// Names in a drawing may hold terminal controls; they reach the command line as visible escapes,
+// while the host's own line breaks and tabs stay what they are.
+TEST(Output, ControlCharactersInNamesAreShownEscaped) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"\x1b[2J\x1b]0;owned\x07", L"\\x1b[2J\\x1b]0;owned\\x07"},  // clear screen, window title
+        {L"a\x7f"
+         L"b",
+         L"a\\x7fb"},
+        {L"\x9b"
+         L"31m",
+         L"\\u009b31m"},  // the one-character CSI of 8-bit terminals
+        {L"back\bspace", L"back\\x08space"},
+        {L"Wände\tund\nBöden", L"Wände\tund\nBöden"},
+    };
+    for (const Case& c : cases) {
+        KxEdOutputCapture capture;
+        kxutPrintf(L"Purging layer \"%ls\".\n", c.name);
+        EXPECT_EQ(capture.text(), L"Purging layer \"" + KxString(std::wstring_view(c.shown)) + L"\".\n");
+        EXPECT_EQ(kxedVisibleText(c.name), capture.text().substr(15, capture.text().size() - 18));
+    }
+}
+}  // namespace
