@@ -15,19 +15,19 @@ constexpr struct {
 } kPropertyCodes[] = {{1, 62},   {2, 8},     {4, 6},     {8, 48},  {16, 370}, {32, 39},
                       {64, 440}, {128, 390}, {256, 347}, {1, 420}, {1, 430}};
 
-// 420 and 430 (true color and color name) go with 62: a red true-color entity is not a duplicate of
-// a plain one.
-constexpr int16_t kAllCompareCodes[] = {0,  1,  2,  3,  6,  7,  8,  10,  11,  12,  13,  14,  39,  40, 41,
-                                        42, 43, 48, 50, 51, 62, 70, 210, 347, 370, 390, 420, 430, 440};
+// What tells two entities apart without changing what is drawn: their names, handles, owners and
+// the groups that chain them to reactors and extension dictionaries. Every other group of the entity
+// data is compared (a hatch's pattern angle, a text's alignment, a multiline's caps are geometry too).
+constexpr int16_t kStructureCodes[] = {-2, -1, 5, 102, 105, 330, 360};
 
 bool isTextCode(int c) {
-    return (c >= 0 && c <= 3) || (c >= 6 && c <= 8) || c == 430;
+    return kxutResBufValueKind(c) == KxResBufValueKind::String;
 }
 bool isPointCode(int c) {
-    return (c >= 10 && c <= 14) || c == 210;
+    return kxutResBufValueKind(c) == KxResBufValueKind::Point;
 }
 bool isNameCode(int c) {
-    return c == 347 || c == 390;
+    return kxutResBufValueKind(c) == KxResBufValueKind::Name;
 }
 
 // Releases a result-buffer list on every path.
@@ -38,10 +38,10 @@ struct RbList {
     }
 };
 
-void appendItem(const KxResBuf* rb, const std::vector<int16_t>& codes, double tol, double fullTurn,
+void appendItem(const KxResBuf* rb, const std::vector<int16_t>& uncompared, double tol, double fullTurn,
                 OverkillDataList& out) {
     int code = rb->restype;
-    if (!std::binary_search(codes.begin(), codes.end(), static_cast<int16_t>(code))) return;
+    if (std::binary_search(uncompared.begin(), uncompared.end(), static_cast<int16_t>(code))) return;
     OverkillDataItem item;
     item.code = static_cast<int16_t>(code);
     switch (kxutResBufValueKind(code)) {
@@ -73,8 +73,6 @@ void appendItem(const KxResBuf* rb, const std::vector<int16_t>& codes, double to
     if (isPointCode(code)) {
         double step = code == 210 ? overkill::kDirectionStep : tol;
         for (double& v : item.v) v = roundToTolerance(v, step);
-    } else if (code >= 40 && code <= 43) {
-        item.v[0] = roundToTolerance(item.v[0], tol);
     } else if (code == 50 || code == 51) {
         double a = roundToTolerance(item.v[0], tol);
         // One step, never a loop: an angle of a million turns or of infinity is data too.
@@ -83,6 +81,8 @@ void appendItem(const KxResBuf* rb, const std::vector<int16_t>& codes, double to
             if (!(a < fullTurn)) a = 0;
         }
         item.v[0] = a;
+    } else if (kxutResBufValueKind(code) == KxResBufValueKind::Real) {
+        item.v[0] = roundToTolerance(item.v[0], tol);
     }
     out.push_back(std::move(item));
 }
@@ -118,14 +118,15 @@ bool OverkillDataListLess::operator()(const OverkillDataList& a, const OverkillD
     return a.size() < b.size();
 }
 
-std::vector<int16_t> overkillCompareCodes(uint32_t ignoreMask) {
-    std::vector<int16_t> codes(std::begin(kAllCompareCodes), std::end(kAllCompareCodes));
+std::vector<int16_t> overkillUncomparedCodes(uint32_t ignoreMask) {
+    std::vector<int16_t> codes(std::begin(kStructureCodes), std::end(kStructureCodes));
     for (const auto& p : kPropertyCodes)
-        if (ignoreMask & p.bit) codes.erase(std::remove(codes.begin(), codes.end(), p.code), codes.end());
-    return codes;  // sorted: the table is in ascending order
+        if (ignoreMask & p.bit) codes.push_back(p.code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
-bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, double tolerance,
+bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& uncompared, double tolerance,
                           double fullTurn, OverkillDataList& out) {
     out.clear();
     RbList list;
@@ -142,7 +143,7 @@ bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, 
             subEntitiesFollow = true;
             continue;
         }
-        appendItem(rb, codes, tolerance, fullTurn, out);
+        appendItem(rb, uncompared, tolerance, fullTurn, out);
     }
     if (!subEntitiesFollow) return true;
     // The vertices or attributes, up to and including the sequence end.
@@ -156,7 +157,7 @@ bool overkillReadDataList(const kx_name ent, const std::vector<int16_t>& codes, 
         bool end = false;
         for (const KxResBuf* rb = sub.head; rb; rb = rb->rbnext) {
             if (rb->restype == -2) end = true;
-            appendItem(rb, codes, tolerance, fullTurn, out);
+            appendItem(rb, uncompared, tolerance, fullTurn, out);
         }
         if (end) break;
         cur[0] = next[0];

@@ -42,7 +42,7 @@ void COverkillEngine::removeGenericDuplicates() {
     meterStart(kGenericProgressText);
     overkill::refineGroupsOnKeys(genericRecords, genericGroups, 6);
     overkill::sortGroupsByPriority(genericRecords, genericGroups);
-    const std::vector<int16_t> codes = overkillCompareCodes(ignoreMask);
+    const std::vector<int16_t> codes = overkillUncomparedCodes(ignoreMask);
     // The meter counts records: one group may hold all of them.
     uint64_t total = 0;
     for (const OVERKILLGROUP& g : genericGroups) total += g.count;
