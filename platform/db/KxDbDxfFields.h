@@ -126,6 +126,17 @@ struct KXHOST_API KxDbDxfClass {
                                std::vector<KxDbDxfSection> own);
 };
 
+// True when the field of `obj` holds its default value (pointers and names: when they name nothing).
+// Custom fields never do.
+KXHOST_API bool kxdbDxfFieldHoldsDefault(const KxDbObject* obj, const KxDbDxfField& f);
+// The same for a value got from the field.
+KXHOST_API bool kxdbDxfValueIsDefault(const KxDbDxfField& f, const KxDbDxfValue& v);
+
+// Angles: the file's degrees to the radians held and back. Degrees come back as the shortest decimal
+// that gives the same radians, so 30 read is 30 written (not 29.999999999999996).
+KXHOST_API double kxdbDxfRadians(double degrees);
+KXHOST_API double kxdbDxfDegrees(double radians);
+
 // ---- Field makers: a field bound to a data member, by member pointer. ----
 namespace kxdb_dxf_detail {
 template <typename T>
@@ -143,7 +154,7 @@ void toValue(const M& m, KxDbDxfValue& v, KxDbDxfType t) {
     } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
         v.i = static_cast<int64_t>(m);
     } else if constexpr (std::is_floating_point_v<M>) {
-        v.d = t == KxDbDxfType::Angle ? m * 180.0 / 3.14159265358979323846 : m;
+        v.d = t == KxDbDxfType::Angle ? kxdbDxfDegrees(static_cast<double>(m)) : m;
     } else if constexpr (std::is_same_v<M, KxGePoint3d>) {
         v.p = m;
     } else if constexpr (std::is_same_v<M, KxGeVector3d>) {
@@ -162,7 +173,7 @@ void fromValue(M& m, const KxDbDxfValue& v, KxDbDxfType t) {
     } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
         m = static_cast<M>(v.i);
     } else if constexpr (std::is_floating_point_v<M>) {
-        m = static_cast<M>(t == KxDbDxfType::Angle ? v.d * 3.14159265358979323846 / 180.0 : v.d);
+        m = static_cast<M>(t == KxDbDxfType::Angle ? kxdbDxfRadians(v.d) : v.d);
     } else if constexpr (std::is_same_v<M, KxGePoint3d>) {
         m = v.p;
     } else if constexpr (std::is_same_v<M, KxGeVector3d>) {

@@ -27,6 +27,12 @@ struct KxDbObjectExtra {
     KxDbObjectId extensionDictionary;        // hard ownership
     std::vector<KxDbKeptTag> keptTags;       // groups no field took, in file order
     std::vector<KxDbDxfTags> keptAppGroups;  // 102 {APP ... } groups other than reactors and xdictionary
+    // Fields whose presence in the file differs from what the writer does on its own, so that they are
+    // written as read: one the file wrote although it held its default, or (with kFieldAbsent) one
+    // always written that the file lacked. Each is section << 16 | field index.
+    std::vector<uint32_t> fieldsAsRead;
+    static constexpr uint32_t kFieldAbsent = 0x80000000u;
+    static constexpr uint32_t kMarkersInR12 = 0x7FFFFFFFu;  // an R12 file wrote its subclass markers
 };
 
 class KxDbDatabase;

@@ -200,7 +200,7 @@ const KxDbDxfClass* KxDbTableStyle::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(
         nullptr, L"TABLESTYLE",
         {{L"AcDbTableStyle",
-          {kxdbDxfField<&KxDbTableStyle::m_version, T::Int16>(280, dInt(0)),
+          {kxdbDxfField<&KxDbTableStyle::m_version, T::Int16>(280, dInt(0), kDxfAlwaysWrite),
            kxdbDxfField<&KxDbTableStyle::m_description, T::String>(3, dStr(L""), kDxfAlwaysWrite)}}});
     return &c;
 }

@@ -216,16 +216,16 @@ void dimStyleListOut(const KxDbObject* o, KxDbDxfTags& tags) {
 }  // namespace
 
 const KxDbDxfClass* KxDbDimStyleTable::classDxf() {
-    static const KxDbDxfClass c =
-        KxDbDxfClass::derive(KxDbSymbolTable::classDxf(), L"TABLE",
-                             {{L"AcDbDimStyleTable",
-                               {computed(
-                                    71, KxDbDxfType::Int16,
-                                    [](const KxDbObject* o, KxDbDxfValue& v) {
-                                        v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords();
-                                    },
-                                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite),
-                                kxdbDxfCustomField({&dimStyleListIn, &dimStyleListOut, nullptr})}}});
+    static const KxDbDxfClass c = KxDbDxfClass::derive(
+        KxDbSymbolTable::classDxf(), L"TABLE",
+        {{L"AcDbDimStyleTable",
+          {computed(
+               71, KxDbDxfType::Int16,
+               [](const KxDbObject* o, KxDbDxfValue& v) {
+                   v.i = static_cast<const KxDbSymbolTable*>(o)->numRecords();
+               },
+               [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0), kDxfAlwaysWrite | kDxfR2000Plus),
+           kxdbDxfCustomField({&dimStyleListIn, &dimStyleListOut, nullptr})}}});
     return &c;
 }
 const KxDbDxfClass* KxDbDimStyleTable::dxfClass() const {

@@ -85,3 +85,23 @@ bool kxdxfIsRawEntity(const KxDbObject* obj) {
     const KxDbRawTags* raw = kxdbRawTags(obj);
     return raw && raw->isEntity();
 }
+
+namespace {
+struct MarkerAlias {
+    const char* alias;
+    const char* marker;
+};
+constexpr MarkerAlias kMarkerAliases[] = {{"AcDbMInsertBlock", "AcDbBlockReference"}};
+}  // namespace
+
+const char* kxdxfMarkerAliasOf(std::string_view marker) {
+    for (const MarkerAlias& a : kMarkerAliases)
+        if (marker == a.alias) return a.marker;
+    return nullptr;
+}
+
+const char* kxdxfAliasForMarker(std::string_view marker) {
+    for (const MarkerAlias& a : kMarkerAliases)
+        if (marker == a.marker) return a.alias;
+    return nullptr;
+}

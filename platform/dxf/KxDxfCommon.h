@@ -16,3 +16,8 @@ KxDbNameTable kxdxfNameTableOf(std::string_view tableName);
 KxDbNameTable kxdxfRawNameRef(std::string_view type, int code, bool isEntity);
 // True for the types that sit in blocks (entities).
 bool kxdxfIsRawEntity(const KxDbObject* obj);
+// Subclass markers that stand for another in some objects: an INSERT with columns and rows writes
+// AcDbMInsertBlock in the place of AcDbBlockReference. The marker that `marker` stands for, or null.
+const char* kxdxfMarkerAliasOf(std::string_view marker);
+// The alias written for `marker` by objects that were read with it.
+const char* kxdxfAliasForMarker(std::string_view marker);

@@ -41,8 +41,23 @@ struct KXHOST_API KxDxfDrawingInfo {
     // R12 files may leave objects without handles; such objects (and the ones made up for the file)
     // are written without one again, so that other readers number them as before.
     std::unordered_set<KxDbStub*> withoutHandle;
+    // Tables made because the file lacked them: saved only once they hold records.
+    std::unordered_set<KxDbStub*> madeTables;
     // Objects read where they cannot belong (a record in another kind of table); not saved.
     std::unordered_set<KxDbStub*> misplaced;
+    // R12 files may name the model and paper space blocks "$MODEL_SPACE" and "$PAPER_SPACE": their
+    // records are the drawing's *Model_Space and *Paper_Space, and the BLOCKs keep the file's name.
+    std::unordered_map<KxDbStub*, std::string> spaceNamesAsRead;  // by block record
+
+    // Header variables that name current objects, as read and as resolved: while the database's
+    // current object is still the one read, the variable is written as it stood ("ArchTick" for an
+    // arrow block the file lacks, an empty name, a linetype of another case).
+    struct HeaderObjectAsRead {
+        KxDbObjectId current;  // the database's current object after reading
+        KxDbObjectId named;    // the object the variable named; null when it named none the file has
+        KxDbDxfTags tags;
+    };
+    std::unordered_map<std::string, HeaderObjectAsRead> headerObjectsAsRead;
 
     const KxDxfHeaderVar* headerVar(std::string_view name) const;
 };

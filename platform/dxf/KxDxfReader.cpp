@@ -1,15 +1,20 @@
 #include "dxf/KxDxfReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include "db/KxDbClasses.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbProxy.h"
 #include "db/KxDbSymbolTable.h"
+#include "db/KxDbSymbolTableRecord.h"
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfNames.h"
 
 namespace {
+constexpr uint16_t kDroppedTag = 0xFFFE;  // a kept group marked to go (a section number never used)
+
 // The entity types an R12 file can hold.
 bool isR12EntityType(std::string_view type) {
     static constexpr std::string_view kTypes[] = {"LINE",     "POINT",     "CIRCLE", "ARC",    "TRACE",
@@ -34,17 +39,35 @@ size_t tableIndex(KxDbNameTable t) {
 }
 }  // namespace
 
-KxDxfReader::KxDxfReader(std::string_view data) : m_tok(data) {}
+KxDxfReader::KxDxfReader(std::string_view data) : m_data(data), m_tok(data) {}
 KxDxfReader::~KxDxfReader() = default;
 
 void KxDxfReader::fail(uint64_t pos, const std::string& what) {
     throw KxDxfError{pos, what};
 }
 
-void KxDxfReader::warnOnce(bool& flag, const std::string& text) {
-    if (flag) return;
-    flag = true;
-    m_warnings.push_back(text);
+void KxDxfReader::issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message,
+                        bool fixed) {
+    if (m_audit) m_audit->report(code, handle, line, std::move(message), fixed);
+}
+
+std::vector<std::string> KxDxfReader::warnings() const {
+    std::vector<std::string> out;
+    if (!m_audit) return out;
+    const char* where = binary() ? "byte offset " : "line ";
+    // One line per kind, from its first issue: the rest are for AUDIT.
+    std::vector<KxDbAuditCode> seen;
+    for (const KxDbAuditIssue& i : m_audit->issues()) {
+        if (std::find(seen.begin(), seen.end(), i.code) != seen.end()) continue;
+        seen.push_back(i.code);
+        std::string text;
+        if (i.line) text = where + std::to_string(i.line) + ": ";
+        text += i.message;
+        size_t n = m_audit->count(i.code);
+        if (n > 1) text += " (and " + std::to_string(n - 1) + " more like it)";
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 bool KxDxfReader::readRecord() {
@@ -77,24 +100,83 @@ bool KxDxfReader::readRecord() {
 // ---- values ----
 
 std::string_view KxDxfReader::textOf(const KxDxfToken& t) {
-    return m_codec.decode(t.text, m_scratch);
+    std::string_view s = m_codec.decode(t.text, m_scratch);
+    if (m_codec.takeInvalid())
+        issue(KxDbAuditCode::InvalidText, t.pos, {},
+              "the text of group " + std::to_string(t.code) +
+                  " is no UTF-8: its stray bytes read as Windows-1252 characters");
+    return s;
 }
 
 double KxDxfReader::doubleOf(const KxDxfToken& t) {
-    if (t.typed) return t.d;
-    return kxdxfParseDouble(t.text, t.pos);
+    bool comma = false;
+    double v = t.typed ? t.d : kxdxfParseDouble(t.text, t.pos, &comma);
+    if (comma)
+        issue(KxDbAuditCode::DecimalComma, t.pos, {},
+              "the real of group " + std::to_string(t.code) + " is written with a decimal comma (\"" +
+                  std::string(kxdxfTrim(t.text).substr(0, 40)) + "\")");
+    if (std::isfinite(v)) return v;
+    // Nothing can be drawn, measured or looped over with it.
+    issue(KxDbAuditCode::NonFiniteValue, t.pos, {},
+          "group " + std::to_string(t.code) + " holds a number that is not finite: read as 0");
+    return 0;
 }
 
 int64_t KxDxfReader::intOf(const KxDxfToken& t) {
     if (t.typed) return t.i;
-    return kxdxfParseInt(t.text, t.pos);
+    bool wasReal = false;
+    int64_t v = kxdxfParseInt(t.text, t.pos, &wasReal);
+    if (wasReal)
+        issue(KxDbAuditCode::RealForInteger, t.pos, {},
+              "the integer of group " + std::to_string(t.code) + " is written as a real (\"" +
+                  std::string(kxdxfTrim(t.text).substr(0, 40)) + "\"): read as " + std::to_string(v));
+    return v;
 }
 
 KxDbObjectId KxDxfReader::idOf(const KxDxfToken& t) {
-    uint64_t h = kxdxfParseHandle(t.text, t.pos);
+    uint64_t h = 0;
     KxDbObjectId id;
+    if (!kxdxfTryParseHandle(t.text, h)) {
+        std::string_view text = kxdxfTrim(t.text);
+        if (text.empty()) return id;  // an empty pointer: none
+        std::string name(textOf(t));
+        id = recordNamed(name, pointerNameHint(t.code));
+        if (id.isNull())
+            issue(KxDbAuditCode::UnresolvedPointer, t.pos, {},
+                  "group " + std::to_string(t.code) + " holds \"" + name.substr(0, 40) +
+                      "\", neither a handle nor the name of a record",
+                  false);
+        else
+            issue(KxDbAuditCode::NameForPointer, t.pos, {},
+                  "group " + std::to_string(t.code) + " holds the name \"" + name.substr(0, 40) +
+                      "\" where a handle belongs: the record of that name taken");
+        return id;
+    }
     if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
     return id;
+}
+
+KxDbNameTable KxDxfReader::pointerNameHint(int code) const {
+    // The pointer groups of a dimension style, which some writers fill with names.
+    if (m_type == "DIMSTYLE") {
+        if (code == 340) return KxDbNameTable::TextStyle;
+        if (code >= 341 && code <= 344) return KxDbNameTable::Block;
+        if (code >= 345 && code <= 347) return KxDbNameTable::Linetype;
+    }
+    return KxDbNameTable::None;
+}
+
+KxDbObjectId KxDxfReader::recordNamed(std::string_view name, KxDbNameTable hint) const {
+    if (hint != KxDbNameTable::None) return lookupName(hint, name);
+    // No hint: only a name that one table alone holds.
+    KxDbObjectId found;
+    for (size_t k = 1; k < std::size(m_names); ++k) {
+        KxDbObjectId id = lookupName(static_cast<KxDbNameTable>(k), name);
+        if (id.isNull()) continue;
+        if (!found.isNull()) return {};
+        found = id;
+    }
+    return found;
 }
 
 KxDbDxfTag KxDxfReader::tagOf(const KxDxfToken& t) {
@@ -114,16 +196,39 @@ KxDbDxfTag KxDxfReader::tagOf(const KxDxfToken& t) {
 
 // ---- sections ----
 
+namespace {
+// "AC1032" and the like at the very start: a DWG drawing.
+bool looksLikeDwg(std::string_view data) {
+    return data.size() >= 6 && data.substr(0, 4) == "AC10" &&
+           std::isdigit(static_cast<unsigned char>(data[4])) &&
+           std::isdigit(static_cast<unsigned char>(data[5]));
+}
+}  // namespace
+
 std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
+    if (looksLikeDwg(m_data))
+        fail(1, "this is a DWG drawing (" + std::string(m_data.substr(0, 6)) +
+                    "), not DXF: save it as DXF in the program that made it");
     m_db = std::make_unique<KxDbDatabase>(false, true);
+    m_audit = &kxdbAuditor(m_db.get());
     m_info = kxdxfDrawingInfo(m_db.get(), true);
     m_info->version = KxDbDxfVersion::R12;  // until the header says otherwise
     m_info->acadVer = "AC1009";
+    m_db->setDxfVersion(m_info->version);
     m_codec.setEncoding(false, "ANSI_1252");
 
     KxDxfToken t;
     bool any = false;
+    bool strayReported = false;
     for (;;) {
+        if (m_sawEof) break;
+        if (!m_nextSection.empty()) {
+            // A section that began before the last one ended.
+            std::string name = std::move(m_nextSection);
+            m_nextSection.clear();
+            readSection(name, m_nextSectionPos);
+            continue;
+        }
         bool more;
         try {
             more = m_tok.next(t);
@@ -133,15 +238,45 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         }
         if (!more) {
             if (!any) fail(m_tok.position(), "the file is empty: not a DXF file");
-            fail(m_tok.position(), "the file is truncated: it ends without \"EOF\"");
+            // Every section ended: only the end mark is missing.
+            issue(KxDbAuditCode::MissingEof, m_tok.position(), {}, "the file ends without \"EOF\"");
+            break;
         }
-        if (t.code == 999) continue;  // comment
+        if (t.code == 9) {
+            // Header variables outside a section: some writers leave out the HEADER section's start.
+            issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                  "header variables outside a section: read as the header's");
+            m_tok.pushBack();
+            readHeaderVars(false);
+            applyHeader();
+            any = true;
+            continue;
+        }
         if (t.code != 0) {
             if (!any) fail(t.pos, "not a DXF file (it does not start with a SECTION)");
-            fail(t.pos, "group code " + std::to_string(t.code) + " between sections");
+            if (!strayReported)
+                issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                      "group code " + std::to_string(t.code) + " between sections: skipped");
+            strayReported = true;
+            continue;
         }
         std::string_view word = kxdxfTrim(t.text);
         if (word == "EOF") break;
+        if (!any && word != "SECTION" && !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]))) {
+            // Entities without any section around them (a fragment some programs write or keep).
+            issue(KxDbAuditCode::StrayGroup, t.pos, {},
+                  "entities without a section: read as the ENTITIES section");
+            m_tok.pushBack();
+            m_headlessSection = true;
+            any = true;
+            readSection("ENTITIES", t.pos);
+            m_headlessSection = false;
+            continue;
+        }
+        if (word == "ENDSEC" && any) {
+            issue(KxDbAuditCode::StrayGroup, t.pos, {}, "an ENDSEC outside a section: skipped");
+            continue;
+        }
         if (word != "SECTION") {
             if (!any) fail(t.pos, "not a DXF file (it does not start with a SECTION)");
             fail(t.pos,
@@ -151,32 +286,63 @@ std::unique_ptr<KxDbDatabase> KxDxfReader::read() {
         KxDxfToken n;
         if (!m_tok.next(n)) fail(m_tok.position(), "the file is truncated after SECTION");
         if (n.code != 2) fail(n.pos, "a SECTION without its name (group 2)");
-        std::string name(kxdxfTrim(n.text));
-        m_info->sectionOrder.push_back(name);
-        if (name == "HEADER")
-            readHeader();
-        else if (name == "CLASSES")
-            readClasses();
-        else if (name == "TABLES")
-            readTables();
-        else if (name == "BLOCKS")
-            readBlocks();
-        else if (name == "ENTITIES")
-            readEntities();
-        else if (name == "OBJECTS")
-            readObjects();
-        else
-            keepSection(name);
+        readSection(std::string(kxdxfTrim(n.text)), t.pos);
     }
+    if (!m_headerApplied || m_headerDecoded < m_info->header.size()) applyHeader();  // also without a header
     finish();
     return std::move(m_db);
 }
 
+void KxDxfReader::readSection(const std::string& name, uint64_t pos) {
+    // A section that comes twice is one section: its contents join the first's.
+    m_inRepeatedSection = !m_sectionsRead.insert(name).second;
+    if (m_inRepeatedSection)
+        issue(KxDbAuditCode::RepeatedSection, pos, {}, "section " + name + " comes twice: read as one");
+    else
+        m_info->sectionOrder.push_back(name);
+    if (name == "HEADER")
+        readHeader();
+    else if (name == "CLASSES")
+        readClasses();
+    else if (name == "TABLES")
+        readTables();
+    else if (name == "BLOCKS")
+        readBlocks();
+    else if (name == "ENTITIES")
+        readEntities();
+    else if (name == "OBJECTS")
+        readObjects();
+    else
+        keepSection(name);
+}
+
+// True when the record in m_type ended the section: ENDSEC; or (repaired) EOF or the next SECTION.
+bool KxDxfReader::endsSection(const char* section) {
+    if (m_type == "ENDSEC") return true;
+    if (m_type != "EOF" && m_type != "SECTION") return false;
+    issue(KxDbAuditCode::MissingSectionEnd, m_recPos, {},
+          std::string("section ") + section + " has no ENDSEC: it ends at \"" + m_type + "\"");
+    if (m_type == "EOF") {
+        m_sawEof = true;
+    } else {
+        for (const KxDxfToken& g : m_rec)
+            if (g.code == 2) {
+                m_nextSection.assign(kxdxfTrim(g.text));
+                break;
+            }
+        m_nextSectionPos = m_recPos;
+        if (m_nextSection.empty()) fail(m_recPos, "a SECTION without its name (group 2)");
+    }
+    return true;
+}
+
 void KxDxfReader::expectSectionEnd(const std::string& section) {
     // m_type holds the record that ended the section's contents.
-    if (m_atEnd && !m_recPending)
+    if (m_atEnd && !m_recPending) {
+        if (m_headlessSection) return;  // a fragment ends with its data
         fail(m_tok.position(), "the file is truncated: section " + section + " has no end");
-    if (m_type == "ENDSEC") {
+    }
+    if (endsSection(section.c_str())) {
         m_recPending = false;
         return;
     }
@@ -184,13 +350,29 @@ void KxDxfReader::expectSectionEnd(const std::string& section) {
 }
 
 void KxDxfReader::readHeader() {
+    readHeaderVars(true);
+    applyHeader();
+}
+
+void KxDxfReader::readHeaderVars(bool inSection) {
     KxDxfToken t;
     KxDxfHeaderVar* var = nullptr;
     for (;;) {
         if (!m_tok.next(t)) fail(m_tok.position(), "the file is truncated: section HEADER has no end");
         if (t.code == 0) {
             std::string_view w = kxdxfTrim(t.text);
+            if (!inSection) {
+                m_tok.pushBack();
+                return;
+            }
             if (w == "ENDSEC") break;
+            if (w == "EOF" || w == "SECTION") {
+                // The header's ENDSEC is missing: the records that follow say where it ends.
+                m_tok.pushBack();
+                issue(KxDbAuditCode::MissingSectionEnd, t.pos, {},
+                      "section HEADER has no ENDSEC: it ends at \"" + std::string(w) + "\"");
+                break;
+            }
             fail(t.pos,
                  "section HEADER never ends (\"" + std::string(w.substr(0, 40)) + "\" before its ENDSEC)");
         }
@@ -207,10 +389,13 @@ void KxDxfReader::readHeader() {
         else
             var->tags.push_back(tagOf(t));
     }
+}
+
+void KxDxfReader::applyHeader() {
     if (const KxDxfHeaderVar* v = m_info->headerVar("$ACADVER"); v && !v->tags.empty()) {
         std::string ver(kxdxfTrim(v->tags[0].asString()));
         if (!kxdxfVersionFromAcadVer(ver, m_info->version))
-            m_warnings.push_back("unknown DXF version \"" + ver + "\", read as R2018");
+            issue(KxDbAuditCode::UnknownVersion, 0, {}, "unknown DXF version \"" + ver + "\", read as R2018");
         m_info->acadVer = ver;
         if (m_info->acadVer.size() != 6) m_info->acadVer = kxdxfAcadVer(m_info->version);
     }
@@ -218,15 +403,23 @@ void KxDxfReader::readHeader() {
         m_info->codePage = std::string(kxdxfTrim(v->tags[0].asString()));
     m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
     m_db->setDxfVersion(m_info->version);
-    for (KxDxfHeaderVar& v : m_info->header) {
+    for (size_t k = m_headerDecoded; k < m_info->header.size(); ++k) {
+        KxDxfHeaderVar& v = m_info->header[k];
         for (KxDbDxfTag& tag : v.tags) {
             if (!tag.isString() || kxdbDxfCodeKind(tag.code) == KxDbDxfCodeKind::Handle) continue;
             std::string s(tag.asString());
             tag.value = std::string(m_codec.decode(s, m_scratch));
+            if (m_codec.takeInvalid())
+                issue(KxDbAuditCode::InvalidText, 0, {},
+                      "the header variable " + v.name +
+                          " is no UTF-8: its stray bytes read as Windows-1252 characters");
         }
-        if (v.name == "$HANDSEED" && !v.tags.empty())
-            m_db->setHandseed(KxDbHandle(kxdxfParseHandle(v.tags[0].asString(), 0)));
+        uint64_t seed = 0;
+        if (v.name == "$HANDSEED" && !v.tags.empty() && kxdxfTryParseHandle(v.tags[0].asString(), seed))
+            m_db->setHandseed(KxDbHandle(seed));
     }
+    m_headerDecoded = m_info->header.size();
+    m_headerApplied = true;
 }
 
 void KxDxfReader::readClasses() {
@@ -262,26 +455,72 @@ void KxDxfReader::keepSection(const std::string& name) {
     }
 }
 
+namespace {
+// The text of the first group `code` of a record, trimmed; empty when it has none.
+std::string_view firstText(const std::vector<KxDxfToken>& rec, int code) {
+    for (const KxDxfToken& t : rec)
+        if (t.code == code) return kxdxfTrim(t.text);
+    return {};
+}
+}  // namespace
+
+std::string KxDxfReader::recordNameOf(const std::vector<KxDxfToken>& rec) {
+    for (const KxDxfToken& t : rec)
+        if (t.code == 2) return std::string(textOf(t));
+    return {};
+}
+
 void KxDxfReader::readTables() {
     while (readRecord()) {
-        if (m_type != "TABLE") break;
-        m_tableName.clear();
-        for (const KxDxfToken& t : m_rec)
-            if (t.code == 2) {
-                m_tableName.assign(kxdxfTrim(t.text));
-                break;
-            }
-        KxDbObjectId table = build(Place::Table, KxDbObjectId());
-        m_info->tables.push_back(table);
+        bool headless = false;
+        if (m_type == "TABLE") {
+            m_tableName.assign(firstText(m_rec, 2));
+        } else if (kxdxfNameTableOf(m_type) != KxDbNameTable::None) {
+            // Records without their TABLE (a broken file): a table of their kind holds them.
+            issue(KxDbAuditCode::StrayGroup, m_recPos, {},
+                  m_type + " records outside a table: read as that table's");
+            m_tableName = m_type;
+            headless = true;
+        } else {
+            break;
+        }
         KxDbNameTable nameTable = kxdxfNameTableOf(m_tableName);
-        if (nameTable != KxDbNameTable::None && m_db->tableId(nameTable).isNull())
-            m_db->setTableId(nameTable, table);
-        if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
+        // A table that comes twice is one table: the records join the first's, those it has already
+        // (a file saved with its tables twice) are read once.
+        KxDbObjectId table;
+        bool joined = false;
+        if (auto it = m_tablesByName.find(m_tableName); it != m_tablesByName.end()) {
+            table = it->second;
+            joined = true;
+            issue(KxDbAuditCode::RepeatedTable, m_recPos, table.handle(),
+                  "table " + m_tableName + " comes twice: read as one");
+        } else if (headless) {
+            KxDbObject* made = KxDbSymbolTable::createForTableName(kxutUtf8ToWide(m_tableName).c_str());
+            if (!made) fail(m_recPos, "records of an unknown table " + m_tableName);
+            m_db->addKxDbObject(table, made);
+        } else {
+            table = build(Place::Table, KxDbObjectId());
+        }
+        if (!joined) {
+            m_tablesByName.emplace(m_tableName, table);
+            m_info->tables.push_back(table);
+            if (nameTable != KxDbNameTable::None && m_db->tableId(nameTable).isNull())
+                m_db->setTableId(nameTable, table);
+            if (nameTable == KxDbNameTable::Block) m_info->blockRecordTable = table;
+        }
+        if (headless) m_recPending = true;  // the record read is the table's first
         while (readRecord()) {
             if (m_type == "ENDTAB") break;
             if (m_type == "TABLE" || m_type == "ENDSEC" || m_type == "SECTION" || m_type == "EOF") {
                 m_recPending = true;  // a table without its ENDTAB: take it as ended
                 break;
+            }
+            if (joined && nameTable != KxDbNameTable::None &&
+                !lookupName(nameTable, recordNameOf(m_rec)).isNull()) {
+                issue(KxDbAuditCode::RepeatedTable, m_recPos, {},
+                      m_type + " \"" + std::string(firstText(m_rec, 2).substr(0, 40)) +
+                          "\" comes twice: the first kept");
+                continue;
             }
             KxDbObjectId rec = build(Place::TableRecord, table);
             if (nameTable != KxDbNameTable::None) {
@@ -302,7 +541,13 @@ void KxDxfReader::readTables() {
 }
 
 // R12 files have no block records: make them, with a table, so blocks are held as in later files.
-KxDbObjectId KxDxfReader::syntheticRecord(const std::string& name) {
+KxDbObjectId KxDxfReader::syntheticRecord(const std::string& fileName) {
+    std::string name = fileName;
+    std::string fileKey = kxdxfNameKey(fileName);
+    if (fileKey == "$MODEL_SPACE" || fileKey == "$PAPER_SPACE") {
+        std::string space = fileKey == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space";
+        if (lookupName(KxDbNameTable::Block, space).isNull()) name = space;
+    }
     if (m_info->blockRecordTable.isNull()) {
         KxDbObject* table = KxDbSymbolTable::createForTableName(L"BLOCK_RECORD");
         if (!table) {
@@ -341,9 +586,9 @@ KxDbObjectId KxDxfReader::syntheticRecord(const std::string& name) {
     registerName(KxDbNameTable::Block, name, record);
     m_blockRecords.insert(record.stub());
     std::string key = kxdxfNameKey(name);
-    if (key == "*MODEL_SPACE" || key == "$MODEL_SPACE") m_info->modelSpace = record;
-    if ((key == "*PAPER_SPACE" || key == "$PAPER_SPACE") && m_info->paperSpace.isNull())
-        m_info->paperSpace = record;
+    if (key == "*MODEL_SPACE") m_info->modelSpace = record;
+    if (key == "*PAPER_SPACE" && m_info->paperSpace.isNull()) m_info->paperSpace = record;
+    if (name != fileName) m_info->spaceNamesAsRead[record.stub()] = fileName;
     return record;
 }
 
@@ -353,15 +598,44 @@ void KxDxfReader::readBlocks() {
         // The record: the BLOCK's owner, else the record of its name, else one made up (R12).
         std::string name;
         KxDbObjectId owner;
+        bool common = true;  // before the first subclass marker, where the owner stands
         for (const KxDxfToken& t : m_rec) {
+            if (t.code == 1001) break;
+            if (t.code == 100) common = false;
             if (t.code == 2 && name.empty()) name = std::string(textOf(t));
-            if (t.code == 330 && owner.isNull()) owner = idOf(t);
-            if (t.code == 100) break;
+            if (t.code == 330 && common && owner.isNull()) owner = idOf(t);
         }
         KxDbObjectId record;
         if (!owner.isNull() && m_blockRecords.count(owner.stub())) record = owner;
         if (record.isNull()) record = lookupName(KxDbNameTable::Block, name);
+        if (record.isNull()) {
+            std::string key = kxdxfNameKey(name);
+            if (key == "$MODEL_SPACE" || key == "$PAPER_SPACE") {
+                record =
+                    lookupName(KxDbNameTable::Block, key == "$MODEL_SPACE" ? "*Model_Space" : "*Paper_Space");
+                if (!record.isNull() && m_info->syntheticBlockRecords &&
+                    !m_info->blockEnds.count(record.stub()))
+                    m_info->spaceNamesAsRead[record.stub()] = name;
+                else
+                    record = KxDbObjectId();
+            }
+        }
         if (record.isNull()) record = syntheticRecord(name);
+        if (m_info->blockEnds.count(record.stub())) {
+            // Defined before: the first definition is the block (a file saved with its blocks twice).
+            issue(KxDbAuditCode::RepeatedBlock, m_recPos, {},
+                  "block \"" + name.substr(0, 40) + "\" is defined twice: the first definition kept");
+            while (readRecord()) {
+                if (m_type == "ENDBLK") break;
+                if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION" || m_type == "BLOCK") {
+                    m_recPending = true;
+                    break;
+                }
+            }
+            if (m_atEnd && !m_recPending)
+                fail(m_tok.position(), "the file is truncated: section BLOCKS has no end");
+            continue;
+        }
         KxDxfBlockEnds& ends = m_info->blockEnds[record.stub()];
         m_info->blocks.push_back(record);
         ends.begin = build(Place::BlockBegin, record);
@@ -393,7 +667,44 @@ void KxDxfReader::readEntityRun(KxDbObjectId container, const char* stop) {
             m_recPending = true;
             return;
         }
+        if (m_inRepeatedSection && isRepeatOfRead()) {
+            skipEntityWithSequence();
+            continue;
+        }
         readEntityWithSequence(container);
+    }
+}
+
+// In a section that came twice: an entity of the same type and handle as one read before is that
+// entity again (a file whose sections were written twice), not a new one.
+bool KxDxfReader::isRepeatOfRead() {
+    std::string_view h;
+    for (const KxDxfToken& t : m_rec) {
+        if (t.code == 100) break;
+        if (t.code == 5) {
+            h = t.text;
+            break;
+        }
+    }
+    uint64_t handle = 0;
+    if (h.empty() || !kxdxfTryParseHandle(h, handle) || !handle) return false;
+    KxDbObjectId id = m_db->idFromHandle(KxDbHandle(handle));
+    KxDbStub* stub = id.stub();
+    if (!stub || !stub->object || kxdxfTypeName(stub->object) != m_type) return false;
+    issue(KxDbAuditCode::RepeatedSection, m_recPos, KxDbHandle(handle),
+          m_type + " " + std::string(kxdxfTrim(h)) + " comes again in a repeated section: read once");
+    return true;
+}
+
+void KxDxfReader::skipEntityWithSequence() {
+    if (!isSequenceOwner(m_type)) return;
+    bool insert = m_type == "INSERT";
+    while (readRecord()) {
+        if (m_type == "SEQEND") return;
+        if (m_type != (insert ? "ATTRIB" : "VERTEX")) {
+            m_recPending = true;
+            return;
+        }
     }
 }
 
@@ -421,6 +732,7 @@ KxDbObjectId KxDxfReader::readEntityWithSequence(KxDbObjectId container) {
 void KxDxfReader::readObjects() {
     while (readRecord()) {
         if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION") break;
+        if (m_inRepeatedSection && isRepeatOfRead()) continue;
         bool first = m_info->objects.empty();
         m_info->objects.push_back(build(Place::Object, KxDbObjectId()));
         // The first object is the root: the named-objects dictionary.
@@ -488,7 +800,9 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     for (size_t k = 0; k < m_rec.size() && xdataAt == m_rec.size(); ++k)
         if (m_rec[k].code == 1001) xdataAt = k;
 
-    uint64_t handle = handleAt != SIZE_MAX ? kxdxfParseHandle(m_rec[handleAt].text, m_rec[handleAt].pos) : 0;
+    uint64_t handle = 0;
+    if (handleAt != SIZE_MAX && !kxdxfTrim(m_rec[handleAt].text).empty())
+        handle = kxdxfParseHandle(m_rec[handleAt].text, m_rec[handleAt].pos);
     KxDbObjectId owner = ownerAt != SIZE_MAX ? idOf(m_rec[ownerAt]) : KxDbObjectId();
 
     const bool entity = place == Place::Entity || place == Place::BlockBegin || place == Place::BlockEnd;
@@ -531,13 +845,17 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
     if (handle) {
         es = m_db->addKxDbObject(id, obj, KxDbHandle(handle));
         if (es == Kxen::eHandleInUse) {
-            warnOnce(m_warnedDuplicate, "objects with a handle already in use were given new handles");
             es = m_db->addKxDbObject(id, obj);
+            if (es == Kxen::eOk)
+                issue(KxDbAuditCode::DuplicateHandle, m_recPos, id.handle(),
+                      m_type + " with handle " + kxutWideToUtf8(KxDbHandle(handle).toString()) +
+                          ", already in use: given a new handle");
         }
     } else {
-        if (m_info->version != KxDbDxfVersion::R12)
-            warnOnce(m_warnedMissing, "objects without a handle were given new handles");
         es = m_db->addKxDbObject(id, obj);
+        if (m_info->version != KxDbDxfVersion::R12 && es == Kxen::eOk)
+            issue(KxDbAuditCode::MissingHandle, m_recPos, id.handle(),
+                  m_type + " without a handle: given a new handle");
     }
     if (es != Kxen::eOk) fail(m_recPos, "the object " + m_type + " could not be added to the drawing");
     if (!handle && m_info->version == KxDbDxfVersion::R12) m_info->withoutHandle.insert(id.stub());
@@ -560,13 +878,16 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         linkTo = paper && !m_info->paperSpace.isNull() ? m_info->paperSpace : m_info->modelSpace;
     }
     KxDbObjectId ownerId = !owner.isNull() ? owner : linkTo;
+    if (place == Place::TableRecord && !linkTo.isNull())
+        ownerId = linkTo;  // its table, whatever the file says
     obj->setOwnerId(ownerId);
     if (!linkTo.isNull() && place != Place::Object && place != Place::Table) {
         KxDbObject* c = linkTo.stub()->object;
         if (c && c->addOwnedObject(id) != Kxen::eOk) {
             // A record in the wrong table, an object among entities: it has no place to be saved in.
             m_info->misplaced.insert(id.stub());
-            warnOnce(m_warnedMisplaced, "objects that do not belong where they stood were left out");
+            issue(KxDbAuditCode::MisplacedObject, m_recPos, id.handle(),
+                  m_type + " where it does not belong: left out of the drawing", false);
         }
     }
     return id;
@@ -594,12 +915,16 @@ void KxDxfReader::fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handl
             case KxDbDxfCodeKind::Bool:
                 raw->appendInt(t.code, intOf(t));
                 break;
-            case KxDbDxfCodeKind::Handle:
-                if (kxdbDxfCodeIsPointer(t.code))
-                    raw->appendId(t.code, idOf(t));
+            case KxDbDxfCodeKind::Handle: {
+                uint64_t h = 0;
+                bool name = !t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty();
+                KxDbObjectId id = kxdbDxfCodeIsPointer(t.code) ? idOf(t) : KxDbObjectId();
+                if (kxdbDxfCodeIsPointer(t.code) && (!name || !id.isNull()))
+                    raw->appendId(t.code, id);
                 else
-                    raw->appendString(t.code, t.text);
+                    raw->appendString(t.code, t.text);  // not a pointer, or a name of no record: as it stands
                 break;
+            }
             case KxDbDxfCodeKind::Binary:
                 raw->appendString(t.code, t.text);
                 break;
@@ -626,33 +951,62 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
     auto matched = [&](size_t sec, size_t f) -> uint8_t& { return m_matched[layout.offsets[sec] + f]; };
     int cur = sections.empty() ? -1 : 0;
     uint16_t lastField = 0xFFFF;
-    // A point field being read: its x came, y and z may follow.
-    const KxDbDxfField* pointField = nullptr;
-    KxDbDxfValue pointValue;
-    int pointCode = 0;
-    auto flushPoint = [&] {
-        if (pointField) pointField->set(obj, pointValue);
-        pointField = nullptr;
+    // Without any subclass marker (R12, and some writers of later versions) a group may belong to any
+    // section: it is looked for in all of them.
+    bool anyMarker = false;
+    for (size_t k = from; k < to && !anyMarker; ++k) anyMarker = m_rec[k].code == 100;
+    const bool bySearch = r12 || !anyMarker;
+    if (!r12 && !anyMarker && sections.size() > 1)
+        issue(KxDbAuditCode::MissingSubclassMarkers, m_recPos, {},
+              m_type + " without subclass markers: its groups read by their codes");
+    // Point fields being read: their x came, y and z may follow, right away or (old files write
+    // "10, 11, 20, 21") after other points' groups.
+    struct OpenPoint {
+        const KxDbDxfField* field;
+        KxDbDxfValue value;
+        int code;
+        bool y, z;
+    };
+    OpenPoint open[4];
+    size_t openCount = 0;
+    auto flushPoints = [&] {
+        for (size_t p = 0; p < openCount; ++p) open[p].field->set(obj, open[p].value);
+        openCount = 0;
+    };
+    // The open point whose y or z the group is, else null.
+    auto pointPart = [&](int c) -> OpenPoint* {
+        for (size_t p = 0; p < openCount; ++p) {
+            OpenPoint& o = open[p];
+            if (!o.y && c == o.code + 10) return &o;
+            if (o.y && !o.z && c == o.code + 20 && o.field->type == KxDbDxfType::Point3d) return &o;
+        }
+        return nullptr;
     };
     auto keep = [&](const KxDbDxfTag& tag) {
         obj->extra().keptTags.push_back({static_cast<uint16_t>(cur < 0 ? 0xFFFF : cur),
                                          cur < 0 ? static_cast<uint16_t>(0xFFFF) : lastField, tag});
     };
     const bool table = m_type == "TABLE";
+    bool pastMarker = false, embedded = false;
+    int customRun = -1;  // the custom field of the current section that took the groups just read
     for (size_t k = from; k < to; ++k) {
         if (k == handleAt || k == ownerAt) continue;
         const KxDxfToken& t = m_rec[k];
         if (table && t.code == 2) continue;  // the table's name: its class says it
-        if (pointField) {
-            if (t.code == pointCode + 10) {
-                pointValue.p.y = doubleOf(t);
+        if (openCount) {
+            if (OpenPoint* o = pointPart(t.code)) {
+                if (!o->y) {
+                    o->value.p.y = doubleOf(t);
+                    o->y = true;
+                } else {
+                    o->value.p.z = doubleOf(t);
+                    o->z = true;
+                }
                 continue;
             }
-            if (t.code == pointCode + 20 && pointField->type == KxDbDxfType::Point3d) {
-                pointValue.p.z = doubleOf(t);
-                continue;
-            }
-            flushPoint();
+            // Only groups of other points may come between a point's x and its y.
+            bool pointGroup = t.code >= 10 && t.code < 40;
+            if (!pointGroup) flushPoints();
         }
         if (t.code == 102) {
             std::string_view v = kxdxfTrim(t.text);
@@ -670,6 +1024,23 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 }
                 continue;
             }
+            if (!v.empty() && v[0] == '{' && pastMarker) {
+                // An application's group inside a subclass stays there: inside a custom field's run of
+                // groups (an XRECORD's data) it is part of them, else ({BLKREFS of a block record) kept.
+                const KxDbDxfField* run =
+                    customRun >= 0
+                        ? &sections[static_cast<size_t>(cur)].fields[static_cast<size_t>(customRun)]
+                        : nullptr;
+                auto put = [&](const KxDbDxfTag& g) {
+                    if (!(run && run->custom.in(obj, g))) keep(g);
+                };
+                put(KxDbDxfTag(102, std::string(v)));
+                for (++k; k < to; ++k) {
+                    put(tagOf(m_rec[k]));
+                    if (m_rec[k].code == 102) break;
+                }
+                continue;
+            }
             if (!v.empty() && v[0] == '{') {
                 KxDbDxfTags group;
                 group.emplace_back(102, std::string(v));
@@ -681,12 +1052,23 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                 continue;
             }
         }
+        if (t.code == 101) embedded = true;
+        if (embedded) {
+            // An embedded object (R2018 MTEXT columns and the like): its groups are its own, kept.
+            keep(tagOf(t));
+            continue;
+        }
         if (t.code == 100) {
+            pastMarker = true;
             std::string_view marker = kxdxfTrim(t.text);
+            const char* aliasOf = kxdxfMarkerAliasOf(marker);
             bool found = false;
             for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
-                if (!m_markerSeen[s] && sections[s].marker && marker == layout.markers[s]) {
+                bool alias = aliasOf && layout.markers[s] == aliasOf;
+                if (!m_markerSeen[s] && sections[s].marker && (marker == layout.markers[s] || alias)) {
+                    if (alias) obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(s << 16 | 0xFFFE));
                     m_markerSeen[s] = 1;
+                    customRun = -1;
                     cur = static_cast<int>(s);
                     lastField = 0xFFFF;
                     found = true;
@@ -714,15 +1096,27 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             }
             return false;
         };
-        if (!search(cur) && r12)
+        if (!search(cur) && bySearch)
             for (int s = 0; s < static_cast<int>(sections.size()) && !field; ++s) search(s);
+        // Some writers (dxflib) put the common entity groups (layer, colour, linetype) after the
+        // entity's own marker: they are still the entity's.
+        bool late = false;  // taken by an earlier section: reading goes on in the current one
+        if (!field && layout.entitySection >= 0 && cur > layout.entitySection)
+            late = search(layout.entitySection);
+        // Inside a custom field's run of groups, a group of a field before it is the custom field's
+        // (an XRECORD's 280 among its data is data, not its cloning flag).
+        if (field && customRun >= 0 && fieldSec == cur && static_cast<int>(fieldIdx) < customRun)
+            field = nullptr;
         if (field) {
+            customRun = -1;
             matched(static_cast<size_t>(fieldSec), fieldIdx) = 1;
             // Kept groups go after the furthest field read so far, so they never come before a field
             // the file had before them.
-            if (cur != fieldSec) lastField = 0xFFFF;
-            cur = fieldSec;
-            if (lastField == 0xFFFF || fieldIdx > lastField) lastField = static_cast<uint16_t>(fieldIdx);
+            if (!late) {
+                if (cur != fieldSec) lastField = 0xFFFF;
+                cur = fieldSec;
+                if (lastField == 0xFFFF || fieldIdx > lastField) lastField = static_cast<uint16_t>(fieldIdx);
+            }
             KxDbDxfValue v;
             switch (field->type) {
                 case KxDbDxfType::Int16:
@@ -743,20 +1137,39 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
                     break;
                 }
                 case KxDbDxfType::Point3d:
-                case KxDbDxfType::Point2d:
-                    pointField = field;
-                    pointCode = t.code;
-                    pointValue = KxDbDxfValue();
-                    pointValue.p.x = doubleOf(t);
+                case KxDbDxfType::Point2d: {
+                    if (openCount == std::size(open)) flushPoints();
+                    OpenPoint& o = open[openCount++];
+                    o = {field, KxDbDxfValue(), t.code, false, false};
+                    o.value.p.x = doubleOf(t);
                     continue;
-                case KxDbDxfType::Pointer:
+                }
+                case KxDbDxfType::Pointer: {
+                    uint64_t h = 0;
+                    if (!t.typed && !kxdxfTryParseHandle(t.text, h) && !kxdxfTrim(t.text).empty()) {
+                        // A name where the handle belongs: looked up once every table is read.
+                        std::string name(textOf(t));
+                        keepPending(obj, field, name, fieldSec, fieldIdx);
+                        m_pendingNames.push_back({obj, field, name, static_cast<uint16_t>(fieldSec),
+                                                  static_cast<uint16_t>(fieldIdx), true,
+                                                  pointerNameHint(t.code), t.pos,
+                                                  obj->extra().keptTags.size() - 1});
+                        continue;
+                    }
                     v.id = idOf(t);
                     break;
-                case KxDbDxfType::NameRef:
-                    m_pendingNames.push_back({obj, field, std::string(textOf(t)),
-                                              static_cast<uint16_t>(fieldSec),
-                                              static_cast<uint16_t>(fieldIdx)});
+                }
+                case KxDbDxfType::NameRef: {
+                    std::string name(textOf(t));
+                    v.id = lookupName(field->nameTable, name);
+                    if (!v.id.isNull()) break;
+                    // A record read later (or never): the name stands in the field's place meanwhile.
+                    keepPending(obj, field, name, fieldSec, fieldIdx);
+                    m_pendingNames.push_back({obj, field, name, static_cast<uint16_t>(fieldSec),
+                                              static_cast<uint16_t>(fieldIdx), false, KxDbNameTable::None,
+                                              t.pos, obj->extra().keptTags.size() - 1});
                     continue;
+                }
                 case KxDbDxfType::Custom:
                     break;
             }
@@ -768,15 +1181,45 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
         if (dictionary && t.code == 3 && tag.isString())
             tag.value = std::string(kxdxfHostName(tag.asString()));
         bool taken = false;
-        if (cur >= 0)
-            for (const KxDbDxfField& f : sections[static_cast<size_t>(cur)].fields)
-                if (f.type == KxDbDxfType::Custom && f.custom.in && f.custom.in(obj, tag)) {
+        if (cur >= 0) {
+            const auto& fs = sections[static_cast<size_t>(cur)].fields;
+            for (size_t f = 0; f < fs.size(); ++f)
+                if (fs[f].type == KxDbDxfType::Custom && fs[f].custom.in && fs[f].custom.in(obj, tag)) {
                     taken = true;
+                    customRun = static_cast<int>(f);
+                    // Groups kept after it stay after it (an embedded object after a text).
+                    if (lastField == 0xFFFF || f > lastField) lastField = static_cast<uint16_t>(f);
                     break;
                 }
-        if (!taken) keep(tag);
+        }
+        if (!taken) {
+            keep(tag);
+            customRun = -1;
+        }
     }
-    flushPoint();
+    flushPoints();
+    // An R12 file's object with subclass markers (a type R12 lacks, such as LWPOLYLINE in files that
+    // say R10): they are written again, no reader takes the object without them.
+    if (r12 && anyMarker) obj->extra().fieldsAsRead.push_back(KxDbObjectExtra::kMarkersInR12);
+    // Fields the writer would leave out or add: noted, so the object is written as it was read.
+    for (size_t sec = 0; sec < sections.size(); ++sec) {
+        const auto& fs = sections[sec].fields;
+        // The marker of a section without fields that the file left out (R13 proxies have only
+        // AcDbZombieObject) is left out again; markers of sections with fields are written.
+        if (anyMarker && fs.empty() && sections[sec].marker && !m_markerSeen[sec])
+            obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(sec << 16 | 0xFFFF) |
+                                                KxDbObjectExtra::kFieldAbsent);
+        for (size_t f = 0; f < fs.size(); ++f) {
+            const KxDbDxfField& field = fs[f];
+            if (field.type == KxDbDxfType::Custom) continue;
+            bool always = field.flags & kDxfAlwaysWrite;
+            bool present = matched(sec, f);
+            if (present == always) continue;
+            if (present && !kxdbDxfFieldHoldsDefault(obj, field)) continue;  // written anyway
+            uint32_t key = static_cast<uint32_t>(sec << 16 | f);
+            obj->extra().fieldsAsRead.push_back(present ? key : key | KxDbObjectExtra::kFieldAbsent);
+        }
+    }
     for (const KxDbDxfSection& s : sections)
         for (const KxDbDxfField& f : s.fields)
             if (f.type == KxDbDxfType::Custom && f.custom.end) f.custom.end(obj);
@@ -788,6 +1231,7 @@ const KxDxfReader::ClassLayout& KxDxfReader::layoutOf(const KxDbDxfClass* cls) {
     ClassLayout& l = m_layouts[cls];
     for (const KxDbDxfSection& sec : cls->sections) {
         l.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
+        if (l.markers.back() == "AcDbEntity") l.entitySection = static_cast<int>(l.markers.size() - 1);
         l.offsets.push_back(l.totalFields);
         l.totalFields += sec.fields.size();
     }
@@ -806,17 +1250,89 @@ KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name)
     return it == map.end() ? KxDbObjectId() : it->second;
 }
 
+// Every drawing has its nine tables, layer "0" and a model space; a file may lack them (R12 files
+// without a TABLES section, entity fragments). They are made, and saved only when they hold records.
+void KxDxfReader::makeMissingTables() {
+    static const char* const kTables[] = {"VPORT", "LTYPE", "LAYER", "STYLE",
+                                          "VIEW",  "UCS",   "APPID", "DIMSTYLE"};
+    const bool r12 = m_info->version == KxDbDxfVersion::R12;
+    std::string made;
+    auto note = [&](const std::string& what) { made += (made.empty() ? "" : ", ") + what; };
+    if (m_info->modelSpace.isNull()) {
+        syntheticRecord("*Model_Space");
+        note("the model space");
+    }
+    for (const char* name : kTables) {
+        KxDbNameTable kind = kxdxfNameTableOf(name);
+        if (!m_db->tableId(kind).isNull()) continue;
+        KxDbObject* t = KxDbSymbolTable::createForTableName(kxutUtf8ToWide(name).c_str());
+        if (!t) continue;
+        KxDbObjectId id;
+        if (m_db->addKxDbObject(id, t) != Kxen::eOk) continue;
+        m_db->setTableId(kind, id);
+        m_info->tables.push_back(id);
+        m_info->madeTables.insert(id.stub());
+        if (r12) m_info->withoutHandle.insert(id.stub());
+        // Tables are worth a word only when the whole section is missing: R12 writers leave out
+        // empty tables, and made tables are not saved while empty.
+        if (!m_sectionsRead.count("TABLES")) note(std::string("table ") + name);
+    }
+    if (lookupName(KxDbNameTable::Layer, "0").isNull()) {
+        KxDbObjectId table = m_db->tableId(KxDbNameTable::Layer);
+        auto* layer = new KxDbLayerTableRecord;
+        layer->setName(L"0");
+        KxDbObjectId id;
+        if (table.stub() && table.stub()->object && m_db->addKxDbObject(id, layer) == Kxen::eOk) {
+            layer->setOwnerId(table);
+            table.stub()->object->addOwnedObject(id);
+            registerName(KxDbNameTable::Layer, "0", id);
+            if (r12) m_info->withoutHandle.insert(id.stub());
+            note("layer \"0\"");
+        } else if (id.isNull()) {
+            delete layer;
+        }
+    }
+    if (!made.empty()) issue(KxDbAuditCode::MissingTables, 0, {}, "the drawing lacks " + made + ": made");
+}
+
+void KxDxfReader::keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name,
+                              int section, size_t index) {
+    obj->extra().keptTags.push_back(
+        {static_cast<uint16_t>(section), static_cast<uint16_t>(index), KxDbDxfTag(field->code, name)});
+}
+
 void KxDxfReader::finish() {
+    makeMissingTables();
+    std::vector<KxDbObject*> withDropped;  // names resolved: their stand-ins go
     for (PendingName& p : m_pendingNames) {
         KxDbDxfValue v;
-        v.id = lookupName(p.field->nameTable, p.name);
-        if (v.id.isNull()) {
-            // A name of no record: kept as it stood, in the field's place.
-            p.obj->extra().keptTags.push_back({p.section, p.fieldIndex, KxDbDxfTag(p.field->code, p.name)});
-            continue;
+        if (p.pointer) {
+            v.id = recordNamed(p.name, p.table);
+            KxDbHandle h = p.obj->objectId().handle();
+            if (v.id.isNull())
+                issue(KxDbAuditCode::UnresolvedPointer, p.line, h,
+                      "group " + std::to_string(p.field->code) + " holds \"" + p.name.substr(0, 40) +
+                          "\", neither a handle nor the name of a record: kept as it stands",
+                      false);
+            else
+                issue(KxDbAuditCode::NameForPointer, p.line, h,
+                      "group " + std::to_string(p.field->code) + " holds the name \"" + p.name.substr(0, 40) +
+                          "\" where a handle belongs: the record of that name taken");
+        } else {
+            v.id = lookupName(p.field->nameTable, p.name);
         }
+        if (v.id.isNull()) continue;  // a name of no record: kept as it stood, in the field's place
         p.field->set(p.obj, v);
+        p.obj->extra().keptTags[p.keptAt].section = kDroppedTag;
+        withDropped.push_back(p.obj);
     }
+    for (KxDbObject* obj : withDropped) {
+        auto& kept = obj->extra().keptTags;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const KxDbKeptTag& k) { return k.section == kDroppedTag; }),
+                   kept.end());
+    }
+    m_pendingNames.clear();
     // Kept objects: the groups that name a record become that record's id where it exists.
     for (KxDbRawTags* raw : m_rawWithNames) {
         KxDbDxfTags tags = raw->tags();
@@ -913,6 +1429,11 @@ KxDbObjectId KxDxfReader::dictionaryEntry(KxDbObjectId dict, const std::string& 
 void KxDxfReader::resolveHeader() {
     // Variables that name current objects go to the database's accessors; the rest are kept.
     const auto& objectVars = KxDbDatabase::headerObjectVars();
+    // Those the file lacks: written only when changed since (a file gains no variable by a save).
+    for (const KxDbHeaderObjectVar& o : objectVars) {
+        std::string name = kxutWideToUtf8(o.name);
+        if (!m_info->headerVar(name)) m_info->headerObjectsAsRead[name] = {(m_db.get()->*(o.get))(), {}, {}};
+    }
     for (const KxDxfHeaderVar& v : m_info->header) {
         std::wstring name = kxutUtf8ToWide(v.name);
         const KxDbHeaderObjectVar* ov = nullptr;
@@ -926,6 +1447,8 @@ void KxDxfReader::resolveHeader() {
         KxDbObjectId id;
         if (t.isId()) {
             id = t.asId();
+        } else if (t.isString() && kxdxfTrim(t.asString()).empty()) {
+            // No object named: none, written back empty.
         } else if (t.isString() && ov->table != KxDbNameTable::None) {
             id = lookupName(ov->table, t.asString());
         } else if (t.isString() && ov->dictionary) {
@@ -938,6 +1461,7 @@ void KxDxfReader::resolveHeader() {
             if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
         }
         if (!id.isNull()) (m_db.get()->*(ov->set))(id);
+        m_info->headerObjectsAsRead[v.name] = {(m_db.get()->*(ov->get))(), id, v.tags};
     }
 }
 

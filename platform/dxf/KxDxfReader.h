@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/KxDbAuditor.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbRawObject.h"
 #include "dxf/KxDxfDrawingInfo.h"
@@ -19,7 +20,8 @@ class KxDxfReader {
     ~KxDxfReader();
     // The database, or throws KxDxfError.
     std::unique_ptr<KxDbDatabase> read();
-    const std::vector<std::string>& warnings() const { return m_warnings; }
+    // The repairs made, one line for each kind (the details stay with the database's auditor).
+    std::vector<std::string> warnings() const;
     bool binary() const { return m_tok.binary(); }
 
   private:
@@ -39,6 +41,8 @@ class KxDxfReader {
     // Entities until a record of type `stop` (left in m_rec) or the end of the section.
     void readEntityRun(KxDbObjectId container, const char* stop);
     KxDbObjectId readEntityWithSequence(KxDbObjectId container);
+    bool isRepeatOfRead();
+    void skipEntityWithSequence();
 
     KxDbObjectId syntheticRecord(const std::string& name);
     KxDbObjectId build(Place place, KxDbObjectId container);
@@ -51,26 +55,37 @@ class KxDxfReader {
     double doubleOf(const KxDxfToken& t);
     int64_t intOf(const KxDxfToken& t);
     std::string_view textOf(const KxDxfToken& t);
+    std::string recordNameOf(const std::vector<KxDxfToken>& rec);
 
     void registerName(KxDbNameTable table, const std::string& name, KxDbObjectId id);
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
+    void makeMissingTables();
     void finish();
     void resolveHeader();
     void nameProxies();
     KxDbObjectId dictionaryEntry(KxDbObjectId dict, const std::string& key) const;
     void checkOwnerLoops();
-    void warnOnce(bool& flag, const std::string& text);
+    void issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message, bool fixed = true);
+    // A pointer group that holds no handle: the record of that name, searched in `hint` first.
+    KxDbObjectId recordNamed(std::string_view name, KxDbNameTable hint) const;
+    KxDbNameTable pointerNameHint(int code) const;
+    void readSection(const std::string& name, uint64_t pos);
+    void readHeaderVars(bool inSection);
+    void applyHeader();
+    bool endsSection(const char* section);
 
     // A class description's markers in UTF-8 and where each section's fields start.
     struct ClassLayout {
         std::vector<std::string> markers;
         std::vector<size_t> offsets;
         size_t totalFields = 0;
+        int entitySection = -1;  // the section of AcDbEntity, if any
     };
     const ClassLayout& layoutOf(const KxDbDxfClass* cls);
     std::unordered_map<const KxDbDxfClass*, ClassLayout> m_layouts;
     std::vector<uint8_t> m_matched, m_markerSeen;
 
+    std::string_view m_data;
     KxDxfTokenizer m_tok;
     std::unique_ptr<KxDbDatabase> m_db;
     KxDxfDrawingInfo* m_info = nullptr;
@@ -87,20 +102,33 @@ class KxDxfReader {
     std::unordered_map<std::string, KxDbObjectId> m_names[10];
     std::unordered_set<KxDbStub*> m_blockRecords;
     std::string m_tableName;
+    std::unordered_map<std::string, KxDbObjectId> m_tablesByName;
 
     struct PendingName {
         KxDbObject* obj;
         const KxDbDxfField* field;
         std::string name;
         uint16_t section, fieldIndex;
+        bool pointer = false;  // a pointer field that held a name
+        KxDbNameTable table = KxDbNameTable::None;
+        uint64_t line = 0;
+        size_t keptAt = 0;  // the name's stand-in among the object's kept groups
     };
+    void keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name, int section,
+                     size_t index);
     std::vector<PendingName> m_pendingNames;
     std::vector<KxDbRawTags*> m_rawWithNames;
     std::vector<KxDbObject*> m_withXdata;
     std::vector<KxDbObject*> m_proxies;  // proxy entities and objects: named from the class list
     std::vector<std::pair<KxDbStub*, uint64_t>> m_placed;  // every object and where it starts
 
-    std::vector<std::string> m_warnings;
-    bool m_warnedDuplicate = false, m_warnedMissing = false, m_warnedOwner = false, m_warnedName = false,
-         m_warnedMisplaced = false;
+    KxDbAuditor* m_audit = nullptr;
+    size_t m_headerDecoded = 0;  // header variables whose text is decoded
+    bool m_headerApplied = false;
+    bool m_headlessSection = false;  // entities read without their section
+    bool m_sawEof = false;           // a section ended by EOF
+    std::string m_nextSection;       // a section that began inside the one before, without its ENDSEC
+    uint64_t m_nextSectionPos = 0;
+    std::unordered_set<std::string> m_sectionsRead;
+    bool m_inRepeatedSection = false;
 };

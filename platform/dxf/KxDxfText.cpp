@@ -96,8 +96,62 @@ void KxDxfCodec::setEncoding(bool utf8, std::string_view codePage) {
     if (m_impl->fromUtf8 == reinterpret_cast<iconv_t>(-1)) m_impl->fromUtf8 = iconv_open("CP1252", "UTF-8");
 }
 
+size_t kxdxfUtf8SequenceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || s.size() < len) return 0;
+    for (size_t k = 1; k < len; ++k)
+        if ((b(k) & 0xC0) != 0x80) return 0;
+    // Shortest forms only, no surrogates, nothing above U+10FFFF.
+    if (c == 0xE0 && b(1) < 0xA0) return 0;
+    if (c == 0xED && b(1) >= 0xA0) return 0;
+    if (c == 0xF0 && b(1) < 0x90) return 0;
+    if (c == 0xF4 && b(1) >= 0x90) return 0;
+    return len;
+}
+
+namespace {
+// Windows-1252 for 0x80..0x9F; the five bytes it leaves open keep their own code point.
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+bool wellFormedUtf8(std::string_view in) {
+    for (size_t i = 0; i < in.size();) {
+        if (static_cast<unsigned char>(in[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t n = kxdxfUtf8SequenceLength(in.substr(i));
+        if (!n) return false;
+        i += n;
+    }
+    return true;
+}
+}  // namespace
+
 std::string_view KxDxfCodec::decode(std::string_view in, std::string& scratch) const {
-    if (m_utf8) return in;
+    if (m_utf8) {
+        if (plainAscii(in) || wellFormedUtf8(in)) return in;
+        m_invalid = true;
+        scratch.clear();
+        scratch.reserve(in.size() + 8);
+        for (size_t i = 0; i < in.size();) {
+            size_t n = kxdxfUtf8SequenceLength(in.substr(i));
+            if (n) {
+                scratch.append(in.substr(i, n));
+                i += n;
+                continue;
+            }
+            unsigned char c = static_cast<unsigned char>(in[i++]);
+            kxdxfAppendUtf8(scratch, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+        }
+        return scratch;
+    }
     bool ascii = plainAscii(in);
     bool escapes = in.find("\\U+") != std::string_view::npos || in.find("\\u+") != std::string_view::npos;
     if (ascii && !escapes) return in;

@@ -1,6 +1,9 @@
 #include "dxf/KxDxfTokenizer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "db/KxDbDxfTag.h"
@@ -24,33 +27,66 @@ std::string_view kxdxfTrim(std::string_view s) {
     return s;
 }
 
-double kxdxfParseDouble(std::string_view text, uint64_t pos) {
+bool kxdxfTryParseDouble(std::string_view text, double& out) {
     std::string_view t = kxdxfTrim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not a number");
-    return v;
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return false;
+    out = v;
+    return true;
 }
 
-int64_t kxdxfParseInt(std::string_view text, uint64_t pos) {
+double kxdxfParseDouble(std::string_view text, uint64_t pos, bool* decimalComma) {
+    double v = 0;
+    if (kxdxfTryParseDouble(text, v)) return v;
+    // Some writers follow the locale: "0,5". One comma and no point is a decimal comma.
+    if (decimalComma && std::count(text.begin(), text.end(), ',') == 1 &&
+        text.find('.') == std::string_view::npos) {
+        std::string point(text);
+        point[point.find(',')] = '.';
+        if (kxdxfTryParseDouble(point, v)) {
+            *decimalComma = true;
+            return v;
+        }
+    }
+    fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not a number");
+}
+
+int64_t kxdxfParseInt(std::string_view text, uint64_t pos, bool* wasReal) {
     std::string_view t = kxdxfTrim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int64_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not an integer");
-    return v;
+    if (!t.empty() && ec == std::errc() && p == t.data() + t.size()) return v;
+    // Some writers put an integer as a real ("1.0"): taken as its whole part, as other readers do.
+    double d = 0;
+    auto [q, ecd] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (wasReal && !t.empty() && ecd == std::errc() && q == t.data() + t.size() && std::isfinite(d) &&
+        std::fabs(d) < 9.0e18) {
+        *wasReal = true;
+        return static_cast<int64_t>(d);
+    }
+    fail(pos, "the value \"" + std::string(text.substr(0, 40)) + "\" is not an integer");
 }
 
-uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos) {
+bool kxdxfTryParseHandle(std::string_view text, uint64_t& out) {
     std::string_view t = kxdxfTrim(text);
     uint64_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 16);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is not hexadecimal");
-    return v;
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos) {
+    uint64_t v = 0;
+    if (kxdxfTryParseHandle(text, v)) return v;
+    std::string_view t = kxdxfTrim(text);
+    bool hex = !t.empty() && std::all_of(t.begin(), t.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (hex) fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is longer than 64 bits");
+    fail(pos, "the handle \"" + std::string(text.substr(0, 40)) + "\" is not hexadecimal");
 }
 
 bool KxDxfTokenizer::isBinary(std::string_view data) {
@@ -75,7 +111,11 @@ bool KxDxfTokenizer::next(KxDxfToken& t) {
         t = m_last;
         return true;
     }
-    bool ok = m_binary ? nextBinary(t) : nextAscii(t);
+    // Comments (999) may stand anywhere, also inside sections and header variables: they are no data.
+    bool ok;
+    do {
+        ok = m_binary ? nextBinary(t) : nextAscii(t);
+    } while (ok && t.code == 999);
     if (ok) m_last = t;
     return ok;
 }

@@ -50,7 +50,12 @@ class KxDxfTokenizer {
 };
 
 // Value parsing shared by the reader; each throws KxDxfError at `pos` when the text is no number.
-double kxdxfParseDouble(std::string_view text, uint64_t pos);
-int64_t kxdxfParseInt(std::string_view text, uint64_t pos);
+// With `decimalComma`, "0,5" is read as 0.5 and *decimalComma set.
+double kxdxfParseDouble(std::string_view text, uint64_t pos, bool* decimalComma = nullptr);
+bool kxdxfTryParseDouble(std::string_view text, double& out);
+// With `wasReal`, a real number is taken as its whole part and *wasReal set.
+int64_t kxdxfParseInt(std::string_view text, uint64_t pos, bool* wasReal = nullptr);
 uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos);
+// False (and `out` untouched) when the text is no hexadecimal handle.
+bool kxdxfTryParseHandle(std::string_view text, uint64_t& out);
 std::string_view kxdxfTrim(std::string_view s);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/KxDbBlockReference.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
@@ -92,6 +93,12 @@ void KxDxfWriter::handle(int c, KxDbHandle h) {
         if (*q >= 'a' && *q <= 'f') *q = static_cast<char>(*q - 'a' + 'A');
     m_out.append(buf, static_cast<size_t>(p - buf));
     m_out += '\n';
+}
+
+bool KxDxfWriter::holdsLive(KxDbObjectId container) const {
+    std::vector<KxDbObjectId> owned;
+    if (live(container)) container.stub()->object->getOwnedObjects(owned);
+    return std::any_of(owned.begin(), owned.end(), [&](KxDbObjectId r) { return live(r); });
 }
 
 bool KxDxfWriter::live(KxDbObjectId id) const {
@@ -253,9 +260,11 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
         pointer(330, obj->ownerId());
     }
     if (cls) {
+        bool markers = !m_r12 || markersInR12(obj);
         for (size_t s = 0; s < cls->sections.size(); ++s) {
             const KxDbDxfSection& sec = cls->sections[s];
-            if (!m_r12 && sec.marker) rawText(100, ct.markers[s]);
+            if (markers && sec.marker && !(sec.fields.empty() && markerLeftOut(obj, s)))
+                rawText(100, markerAsRead(obj, s, ct.markers[s]));
             keptTags(obj, static_cast<uint16_t>(s), 0xFFFF);
             for (size_t f = 0; f < sec.fields.size(); ++f) {
                 field(obj, sec.fields[f], dictionary, static_cast<uint16_t>(s), static_cast<uint16_t>(f));
@@ -267,73 +276,114 @@ void KxDxfWriter::fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls) {
     xdata(obj);
 }
 
+std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section,
+                                           const std::string& marker) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!x || x->fieldsAsRead.empty()) return marker;
+    uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFE);
+    if (std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) == x->fieldsAsRead.end())
+        return marker;
+    const char* alias = kxdxfAliasForMarker(marker);
+    return alias ? std::string_view(alias) : std::string_view(marker);
+}
+
+bool KxDxfWriter::markersInR12(const KxDbObject* obj) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    return x && std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), KxDbObjectExtra::kMarkersInR12) !=
+                    x->fieldsAsRead.end();
+}
+
+bool KxDxfWriter::markerLeftOut(const KxDbObject* obj, size_t section) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    if (!x) return false;
+    uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFF) | KxDbObjectExtra::kFieldAbsent;
+    return std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) != x->fieldsAsRead.end();
+}
+
+// A name the file had for a record it lacks is kept right after its field: the field is not written.
+bool KxDxfWriter::keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section,
+                              uint16_t index) const {
+    const KxDbObjectExtra* x = obj->extraIfAny();
+    return x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
+               return k.section == section && k.afterField == index && k.tag.code == f.code;
+           });
+}
+
 void KxDxfWriter::field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
                         uint16_t index) {
-    if (m_r12 && (f.flags & kDxfR2000Plus)) return;
+    // Groups of later versions stay out of R12, but for objects an R12 file wrote in the later form.
+    if (m_r12 && (f.flags & kDxfR2000Plus) && !markersInR12(obj)) return;
     if (!m_r12 && (f.flags & kDxfR12Only)) return;
-    const bool always = f.flags & kDxfAlwaysWrite;
     if (f.type == KxDbDxfType::Custom) {
         if (!f.custom.out) return;
         KxDbDxfTags tags;
         f.custom.out(obj, tags);
-        for (const KxDbDxfTag& t : tags) tag(t, dictionary);
+        for (const KxDbDxfTag& t : tags)
+            if (!(m_r12 && kxdbDxfCodeIsPointer(t.code))) tag(t, dictionary);  // R12 has no pointers
         return;
     }
     if (!f.get) return;
+    // Written when it holds more than its default, or always; as the file had it while it holds the
+    // default: present although default, or absent although always written.
+    bool always = f.flags & kDxfAlwaysWrite;
+    if (const KxDbObjectExtra* x = obj->extraIfAny(); x && !x->fieldsAsRead.empty()) {
+        uint32_t key = static_cast<uint32_t>(section) << 16 | index;
+        for (uint32_t k : x->fieldsAsRead)
+            if ((k & ~KxDbObjectExtra::kFieldAbsent) == key) always = !(k & KxDbObjectExtra::kFieldAbsent);
+    }
     KxDbDxfValue v;
     f.get(obj, v);
+    const bool value = f.type != KxDbDxfType::Pointer && f.type != KxDbDxfType::NameRef;
+    if (value && !always && kxdbDxfValueIsDefault(f, v)) return;
     switch (f.type) {
         case KxDbDxfType::Int16:
         case KxDbDxfType::Int32:
         case KxDbDxfType::Int64:
         case KxDbDxfType::Int8:
-            if (always || v.i != f.dflt.i) integer(f.code, v.i);
+            integer(f.code, v.i);
             break;
         case KxDbDxfType::Bool:
-            if (always || (v.i != 0) != (f.dflt.i != 0)) integer(f.code, v.i ? 1 : 0);
+            integer(f.code, v.i ? 1 : 0);
             break;
         case KxDbDxfType::Double:
         case KxDbDxfType::Angle:
-            if (always || v.d != f.dflt.d) real(f.code, v.d);
+            real(f.code, v.d);
             break;
-        case KxDbDxfType::String:
-            if (always || v.s != f.dflt.s) {
-                std::string s = kxutWideToUtf8(v.s);
-                text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
-            }
+        case KxDbDxfType::String: {
+            std::string s = kxutWideToUtf8(v.s);
+            if ((f.code == 2 || f.code == 3) && !m_info->spaceNamesAsRead.empty()) s = spaceBlockName(obj, s);
+            text(f.code, dictionary && f.code == 3 ? kxdxfFileName(s) : std::string_view(s));
             break;
+        }
         case KxDbDxfType::Point3d:
-            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y && v.p.z == f.dflt.p.z)) {
-                real(f.code, v.p.x);
-                real(f.code + 10, v.p.y);
-                real(f.code + 20, v.p.z);
-            }
+            real(f.code, v.p.x);
+            real(f.code + 10, v.p.y);
+            real(f.code + 20, v.p.z);
             break;
         case KxDbDxfType::Point2d:
-            if (always || !(v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y)) {
-                real(f.code, v.p.x);
-                real(f.code + 10, v.p.y);
-            }
+            real(f.code, v.p.x);
+            real(f.code + 10, v.p.y);
             break;
         case KxDbDxfType::Pointer:
-            if (always || live(v.id)) pointer(f.code, v.id);
+            if (live(v.id) || (always && !keptInPlace(obj, f, section, index))) pointer(f.code, v.id);
             break;
         case KxDbDxfType::NameRef:
-            if (live(v.id)) {
-                nameOf(f.code, v.id);
-            } else if (always) {
-                // A name the file had for a record it lacks is kept right after this field.
-                const KxDbObjectExtra* x = obj->extraIfAny();
-                bool kept =
-                    x && std::any_of(x->keptTags.begin(), x->keptTags.end(), [&](const KxDbKeptTag& k) {
-                        return k.section == section && k.afterField == index && k.tag.code == f.code;
-                    });
-                if (!kept) nameOf(f.code, v.id);
-            }
+            // A name the file had for a record it lacks stands in the field's place.
+            if (!keptInPlace(obj, f, section, index) && (live(v.id) || always)) nameOf(f.code, v.id);
             break;
         case KxDbDxfType::Custom:
             break;
     }
+}
+
+// The BLOCK of a space an R12 file named "$MODEL_SPACE" or "$PAPER_SPACE" keeps that name.
+std::string KxDxfWriter::spaceBlockName(const KxDbObject* obj, const std::string& name) const {
+    if (obj->isA() != KxDbBlockBegin::desc()) return name;
+    auto it = m_info->spaceNamesAsRead.find(obj->ownerId().stub());
+    if (it == m_info->spaceNamesAsRead.end() || it->second.empty()) return name;
+    // Only while the record keeps its name: "*MODEL_SPACE" for "$MODEL_SPACE".
+    if (kxdxfNameKey(name) != "*" + kxdxfNameKey(it->second).substr(1)) return name;
+    return it->second;
 }
 
 void KxDxfWriter::xdata(const KxDbObject* obj) {
@@ -436,35 +486,65 @@ void KxDxfWriter::write() {
 }
 
 KxDbHandle KxDxfWriter::seed() const {
-    if (!m_r12) return m_db.handseed();
-    // Above every handle written; an R12 file's objects without handles get theirs from it when read.
-    uint64_t seed = 1;
+    // The file's seed while it stays above every handle written (objects made for reading and not
+    // saved do not move it); an R12 file's objects without handles get theirs from it when read.
+    uint64_t seed = m_info == &m_fresh ? m_db.handseed().value() : 1;
     if (const KxDxfHeaderVar* v = m_info->headerVar("$HANDSEED"); v && !v->tags.empty()) {
         KxDbHandle h;
         if (KxDbHandle::fromString(kxutUtf8ToWide(v->tags[0].asString()), h)) seed = h.value();
     }
     uint64_t top = 0;
     m_db.forEachId([&](KxDbObjectId id) {
-        if (id.handle().value() > top && live(id) && !m_info->withoutHandle.count(id.stub()))
-            top = id.handle().value();
+        if (id.handle().value() <= top || !live(id) || m_info->withoutHandle.count(id.stub())) return;
+        if (m_info->misplaced.count(id.stub()) || (m_info->madeTables.count(id.stub()) && !holdsLive(id)))
+            return;
+        top = id.handle().value();
     });
     return KxDbHandle(std::max(seed, top + 1));
 }
 
+// A header variable's pointer to an object the file did not have is written as it was read; one
+// to an object erased since is written as none.
+void KxDxfWriter::headerTag(const KxDbDxfTag& t) {
+    if (t.isId() && kxdbDxfCodeIsPointer(t.code)) {
+        KxDbStub* s = t.asId().stub();
+        if (s && !s->object && !s->erased && s->database == &m_db) {
+            handle(t.code, s->handle);
+            return;
+        }
+    }
+    tag(t);
+}
+
 void KxDxfWriter::headerObjectVar(const KxDbHeaderObjectVar& v) {
     KxDbObjectId id = (m_db.*(v.get))();
+    std::string name;  // the name the variable gives the object, for names and dictionary entries
     if (v.table != KxDbNameTable::None) {
-        std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
-        text(v.code, name);
+        name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
     } else if (v.dictionary) {
         KxString key;
         KxDbObjectId dictId = m_db.namedDictionaryEntry(v.dictionary);
         const KxDbDictionary* dict = live(dictId) ? KxDbDictionary::cast(dictId.stub()->object) : nullptr;
         if (dict) dict->nameAt(id, key);
-        text(v.code, key.toUtf8());
-    } else {
-        pointer(v.code, id);
+        name = key.toUtf8();
     }
+    // Unchanged since reading: as the file had it.
+    if (auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(v.name));
+        it != m_info->headerObjectsAsRead.end()) {
+        const KxDbDxfTags& asRead = it->second.tags;
+        bool same = it->second.current == id && !asRead.empty() && (id.isNull() || live(id));
+        // A record renamed since: its new name.
+        if (same && it->second.named == id && live(id) && asRead[0].isString())
+            same = kxdxfNameKey(asRead[0].asString()) == kxdxfNameKey(name);
+        if (same) {
+            for (const KxDbDxfTag& t : asRead) headerTag(t);
+            return;
+        }
+    }
+    if (v.table != KxDbNameTable::None || v.dictionary)
+        text(v.code, name);
+    else
+        pointer(v.code, id);
 }
 
 void KxDxfWriter::header() {
@@ -501,17 +581,24 @@ void KxDxfWriter::header() {
         const KxDbDxfTags* tags = m_db.headerVar(name.c_str());
         if (!tags) return;  // removed since reading
         rawText(9, utf8);
-        if (utf8 == "$HANDLING" && m_r12) {
+        if (utf8 == "$HANDLING" && m_r12 &&
+            (tags->empty() || !tags->front().isInt() || tags->front().asInt() == 0)) {
             integer(70, 1);  // every object is written with its handle
             return;
         }
-        for (const KxDbDxfTag& t : *tags) tag(t);
+        for (const KxDbDxfTag& t : *tags) headerTag(t);
     };
     writeVar(L"$ACADVER");
     for (const KxDxfHeaderVar& v : m_info->header) writeVar(kxutUtf8ToWide(v.name));
     for (const KxDbHeaderVar& v : m_db.headerVars()) writeVar(v.name);
-    for (size_t k = 0; k < objectVars.size(); ++k)
-        if (!objectDone[k] && !(m_db.*(objectVars[k].get))().isNull()) writeVar(objectVars[k].name);
+    for (size_t k = 0; k < objectVars.size(); ++k) {
+        KxDbObjectId id = (m_db.*(objectVars[k].get))();
+        if (objectDone[k] || id.isNull()) continue;
+        auto it = m_info->headerObjectsAsRead.find(kxutWideToUtf8(objectVars[k].name));
+        if (it != m_info->headerObjectsAsRead.end() && it->second.tags.empty() && it->second.current == id)
+            continue;
+        writeVar(objectVars[k].name);
+    }
     writeVar(L"$HANDSEED");
     rawText(0, "ENDSEC");
 }
@@ -588,9 +675,10 @@ void KxDxfWriter::tables() {
     for (KxDbObjectId t : m_info->tables) {
         if (!live(t)) continue;
         const KxDbObject* table = t.stub()->object;
-        object(table);
         std::vector<KxDbObjectId> records;
         table->getOwnedObjects(records);
+        if (m_info->madeTables.count(t.stub()) && !holdsLive(t)) continue;  // made for the file, still empty
+        object(table);
         for (KxDbObjectId r : records)
             if (live(r)) object(r.stub()->object);
         rawText(0, "ENDTAB");

@@ -48,6 +48,12 @@ class KxDxfWriter {
     void fieldObject(const KxDbObject* obj, const KxDbDxfClass* cls);
     void field(const KxDbObject* obj, const KxDbDxfField& f, bool dictionary, uint16_t section,
                uint16_t index);
+    std::string spaceBlockName(const KxDbObject* obj, const std::string& name) const;
+    std::string_view markerAsRead(const KxDbObject* obj, size_t section, const std::string& marker) const;
+    bool markersInR12(const KxDbObject* obj) const;
+    void headerTag(const KxDbDxfTag& t);
+    bool markerLeftOut(const KxDbObject* obj, size_t section) const;
+    bool keptInPlace(const KxDbObject* obj, const KxDbDxfField& f, uint16_t section, uint16_t index) const;
     void xdata(const KxDbObject* obj);
     void keptTags(const KxDbObject* obj, uint16_t section, uint16_t afterField);
 
@@ -63,6 +69,7 @@ class KxDxfWriter {
     void tag(const KxDbDxfTag& t, bool dictionary = false);
 
     bool live(KxDbObjectId id) const;
+    bool holdsLive(KxDbObjectId container) const;
     void flushIfFull();
 
     // What is written for every object of a class, worked out once.

@@ -41,13 +41,14 @@ def _broken_cases():
     bad_number = lines[:]
     bad_number[at + 2] = "1.5.7"  # the x of the start point
     entities_end = good.index("ENDSEC", good.index("ENTITIES"))
-    never_ends = good[:entities_end].rsplit("\n", 2)[0] + "\n  0\nEOF\n"
+    # A section cut off inside its last entity.
+    never_ends = good[:entities_end].rsplit("\n", 8)[0] + "\n"
     return {
         "not DXF": ("This is a shopping list.\nMilk\n", "not a DXF file"),
         "truncated": (cut, "truncated"),
         "group code without value": (good[: good.index("$ACADVER") + len("$ACADVER\n")] + "  1\n", "no value"),
         "value that does not parse": ("\n".join(bad_number), "1.5.7"),
-        "section that never ends": (never_ends, "never ends"),
+        "section cut inside an entity": (never_ends, "truncated"),
         # The root dictionary made its own owner.
         "owner loop": (good.replace("  0\nDICTIONARY\n  5\nA\n330\n0\n", "  0\nDICTIONARY\n  5\nA\n330\nA\n", 1),
                        "loop"),

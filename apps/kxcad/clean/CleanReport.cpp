@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "rx/KxRxFileReplacement.h"
+
 namespace {
 // The purge kind of an erased named object, from its DXF type; entities erased by a purge are
 // zero-length geometry or empty text, other objects orphaned data.
@@ -244,20 +246,9 @@ bool kxcadWriteCleanReport(const nlohmann::json& report, const std::string& path
     std::string text = ext == "csv" ? kxcadCleanReportCsv(report)
                        : ext == "html" ? kxcadCleanReportHtml(report)
                                        : report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            error = "cannot write the report " + path;
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot write the report " + path;
-        return false;
-    }
-    return true;
+    KxRxFileReplacement file;
+    std::string why;
+    if (file.begin(path, why) && file.write(text, why) && file.commit(why)) return true;
+    error = "cannot write the report: " + why;
+    return false;
 }

@@ -26,6 +26,15 @@ void saveAsCommand() {
     KxString name;
     kxedInitGet(RSG_NONULL, nullptr);
     if (kxedGetString(1, kxedHostText(kTextFileNamePrompt).c_str(), name) != RTNORM) return;
+    // Only DXF is written: a name for another format would hold DXF under a false name.
+    std::wstring_view n(name.c_str());
+    bool dxf = n.size() > 4 && kxutEqualNoCase(n.substr(n.size() - 4), L".dxf");
+    if (!dxf) {
+        kxedPrintError(L"error: " + name +
+                       L": only DXF drawings can be saved; give a name that ends in .dxf");
+        kxcadSession().exitStatus = 1;
+        return;
+    }
     saveTo(doc, name);
 }
 

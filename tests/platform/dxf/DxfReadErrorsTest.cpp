@@ -62,11 +62,6 @@ std::vector<BrokenCase> brokenCases() {
             {"handle not hexadecimal", data, "line " + std::to_string(lineOf(data, "3G") - 1), "3G"});
     }
     {
-        std::string data = header("AC1032") + tables() + "  0\nSECTION\n  2\nENTITIES\n" + line("30") + eof();
-        cases.push_back(
-            {"section never ends", data, "line " + std::to_string(lineOf(data, "EOF") - 1), "never ends"});
-    }
-    {
         // Two dictionaries, each the owner of the other.
         std::string loop = groups({{0, "DICTIONARY"},
                                    {5, "40"},
