@@ -30,7 +30,7 @@ PATHS = {
     "HARDPURGE": [[]],
     "DUMPPURGE": [[]],
     "enableDeepPurge": [[]],
-    "QSAVE": None, "QUIT": None, "EXIT": None, "HELP": None, "VIEWSTATE": None,
+    "AUDIT": None, "QSAVE": None, "QUIT": None, "EXIT": None, "HELP": None, "VIEWSTATE": None,
     "testHardPurge": None, "testPurgeGraph": None,
 }
 

@@ -31,6 +31,7 @@ const CommandHelp kHelp[] = {
     {L"HARDPURGE", 70119, L"erases objects that are still referred to, redirecting what refers to them"},
     {L"DUMPPURGE", 70120, L"shows the size, usage and dependents of objects, as the purge dialog does"},
     {L"VIEWSTATE", 70121, L"shows the current layout, its view, the highlighted objects and the layers"},
+    {L"AUDIT", 70122, L"lists what was repaired or found wrong in the drawing"},
 };
 
 KxString describe(const KxString& globalName) {
