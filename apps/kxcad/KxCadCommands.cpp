@@ -12,13 +12,13 @@ std::vector<KxCadCommandInfo>& registry() {
 constexpr const wchar_t* kGroup = L"KXCAD";
 }  // namespace
 
-KxCadCommandRegistrar::KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler) {
-    registry().push_back({globalName, handler});
+KxCadCommandRegistrar::KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler, int flags) {
+    registry().push_back({globalName, handler, flags});
 }
 
 void kxcadRegisterHostCommands() {
     for (const KxCadCommandInfo& c : registry())
-        kxedCommandStack()->addCommand(kGroup, c.globalName, c.globalName, 0, c.handler, nullptr, -1,
+        kxedCommandStack()->addCommand(kGroup, c.globalName, c.globalName, c.flags, c.handler, nullptr, -1,
                                        KxRxResourceInstance::empty(), nullptr);
 }
 

@@ -9,11 +9,12 @@
 struct KxCadCommandInfo {
     const wchar_t* globalName;
     KxRxFunctionPtr handler;
+    int flags;  // KxEd::CommandFlags (kTransparent: may run while another command's prompt waits)
 };
 
 class KxCadCommandRegistrar {
   public:
-    KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler);
+    KxCadCommandRegistrar(const wchar_t* globalName, KxRxFunctionPtr handler, int flags = 0);
 };
 
 // A handler for a line that names no command (see KxEdCommandProcessor::setFallbackHandler).

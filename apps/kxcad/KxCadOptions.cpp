@@ -62,7 +62,8 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
             };
             static const Opt opts[] = {{"-c", "--input", 0},       {"-s", "--script", 1},
                                        {"-o", "--output", 2},      {nullptr, "--lang", 3},
-                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5}};
+                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5},
+                                       {nullptr, "--picture", 6}};
             bool found = false;
             for (const Opt& opt : opts) {
                 std::string value;
@@ -98,6 +99,9 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
                     case 5:
                         if (!once(o.usageLog)) return false;
                         break;
+                    case 6:
+                        if (!once(o.picture)) return false;
+                        break;
                 }
                 break;
             }
@@ -115,6 +119,10 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
     }
     if (o.output && o.output->empty()) {
         error = "option --output needs a file name";
+        return false;
+    }
+    if (o.picture && o.picture->empty()) {
+        error = "option --picture needs a file name";
         return false;
     }
     if (o.language && o.language->empty()) {
@@ -154,6 +162,7 @@ const char* kxcadUsage() {
             "      --lang CODE       language of the texts (default en; also KXCAD_LANG)\n"
             "      --settings DIR    the user settings folder\n"
             "      --usage-log FILE  write usage records and activity notifications as JSON lines\n"
+            "      --picture FILE    draw model space into FILE (.png, .svg or .pdf) when the input is done\n"
             "      --debug-commands  add the purge module's developer commands (testPurgeGraph, ...)\n"
             "  -h, --help            show this help and exit\n"
             "      --version         show the version and exit\n"
@@ -165,6 +174,8 @@ const char* kxcadUsage() {
             "  SAVEAS, QSAVE         save the drawing under a new name, or under its own\n"
             "  SETVAR, GETVAR        change or show a system variable\n"
             "  QUIT, EXIT            end the input (what follows is not read)\n"
+            "  SNAPSHOT, DIFFPICTURE draw the view, or what changed, into a picture file\n"
+            "  AUDIT                 list what was repaired or found wrong in the drawing\n"
             "  HELP, ?               list the commands\n"
             "  Aliases: PU = PURGE, -PU = -PURGE, OVERKILL = -OVERKILL while no OVERKILL command exists.\n"
             "  An empty line answers a prompt with its default; ^C cancels the command that waits.\n"

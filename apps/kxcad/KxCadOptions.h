@@ -12,6 +12,7 @@ struct KxCadOptions {
     std::optional<std::string> language;  // --lang
     std::optional<std::string> settingsDir;
     std::optional<std::string> usageLog;
+    std::optional<std::string> picture;  // --picture: model space drawn when the input is done
     bool help = false;
     bool version = false;
     bool debugCommands = false;  // --debug-commands: the purge module's developer commands

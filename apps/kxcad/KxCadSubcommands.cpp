@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "clean/CleanCommand.h"
+#include "serve/ServeCommand.h"
 
 namespace {
+// The subcommands take the arguments after their name.
 int runClean(int argc, char** argv) {
     return kxcadCleanMain(argc - 1, argv + 1);
+}
+int runServe(int argc, char** argv) {
+    return kxcadServeMain(argc - 1, argv + 1);
 }
 }  // namespace
 
@@ -15,7 +20,8 @@ const std::vector<KxCadSubcommand>& kxcadSubcommands() {
     static const std::vector<KxCadSubcommand> table = {
         {"clean", "IN... (--out DIR | --in-place | --dry-run) [OPTIONS]",
          "purge and clean up a batch of drawings", &runClean},
-        {"serve", "DRAWING [--port N]", "the purge dialog in a browser", nullptr},
+        {"serve", "DRAWING [--port N]", "the purge dialog in a browser, on this machine's loopback address",
+         &runServe},
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "KxCadStartup.h"
 #include "KxCadSubcommands.h"
 #include "commands/HardPurgeModule.h"
+#include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
@@ -24,6 +25,8 @@
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxFiles.h"
 #include "rx/KxRxResourceInstance.h"
+#include "view/KxViewChangeLog.h"
+#include "view/KxViewRender.h"
 
 namespace {
 constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2, kExitInput = 3;
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
         std::printf("kxcad %s\n", KXCAD_VERSION);
         return kExitOk;
     }
+
+    KxViewFormat pictureFormat;
+    if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
+        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
 
     std::string language = options.language ? *options.language : "";
     if (language.empty()) {
@@ -86,7 +93,9 @@ int main(int argc, char** argv) {
     } else {
         db = std::make_unique<KxDbDatabase>(true);
     }
-    kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    KxApDocument* opened = kxDocManagerPtr()->addDocument(std::move(db), fileName);
+    // DIFFPICTURE shows what changed since the drawing was opened.
+    if (opened) kxviewStartChangeLog(opened->database());
 
     kxcadRegisterHostCommands();
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
@@ -132,6 +141,16 @@ int main(int argc, char** argv) {
         status = kExitInput;
     } else if (result == KxEdCommandProcessor::Result::kUnknownCommand) {
         status = kExitInput;
+    }
+
+    if (options.picture && status != kExitInput) {
+        KxString pictureError;
+        KxApDocument* doc = kxDocManagerPtr()->curDocument();
+        if (!doc || !kxcadWriteModelPicture(doc->database(), *options.picture, pictureError)) {
+            kxedPrintError(L"kxcad: " + pictureError);
+            status = kExitFile;
+        }
+        kxedFlushOutput();
     }
 
     if (options.output) {

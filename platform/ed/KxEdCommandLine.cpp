@@ -133,6 +133,7 @@ bool KxEdCommandProcessor::readLine(KxString& line) {
 
 KxEdReply kxedReadReply(const KxString& prompt) {
     KxEdCommandProcessor& proc = KxEdCommandProcessor::instance();
+    const KxString waiting = prompt.empty() ? lastPrompt() : prompt;
     if (!prompt.empty()) kxedReadReplyPromptOnly(prompt);
     kxedFlushOutput();
     KxEdReply reply;
@@ -151,6 +152,12 @@ KxEdReply kxedReadReply(const KxString& prompt) {
         kxedEndOutputLine();
     }
     KxString text = trimmed(line);
+    // 'NAME runs a transparent command while the prompt waits; then the prompt asks again.
+    if (text.size() > 1 && text[0] == L'\'') {
+        const KxEdCommand* cmd = kxedCommandStack()->lookupCmd(text.c_str() + 1);
+        if (cmd && (cmd->commandFlags() & KxEd::kTransparent) && proc.runCommand(text.substr(1)))
+            return kxedReadReply(waiting);
+    }
     if (text == L"^C") {
         kxedWriteOutput(kxedHostText(kTextCancel) + L"\n");
         reply.kind = KxEdReply::kCancel;

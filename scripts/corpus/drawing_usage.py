@@ -67,8 +67,11 @@ class _Attribs:
 
 
 class _Usage:
-    def __init__(self, doc):
+    def __init__(self, doc, purgeable_geometry_uses=True):
         self.doc = doc
+        # The purge erases zero-length geometry and empty texts before the named objects, in every
+        # block: what only they use goes with them.
+        self.purgeable_geometry_uses = purgeable_geometry_uses
         self.used = collections.defaultdict(set)
         self.why = {}
         self.db = doc.entitydb
@@ -142,6 +145,8 @@ class _Usage:
                 self.mark_handle(tag[1], "definition of dynamic block copy %r" % record.dxf.get("name"))
 
     def entity(self, e, where):
+        if not self.purgeable_geometry_uses and (_zero_length(e) or _empty_text(e)):
+            return
         t = e.dxftype()
         why = "%s in %s" % (t, where)
         dxf = _Attribs(e)
@@ -205,9 +210,10 @@ class _Usage:
         return self
 
 
-def used(doc):
-    """(kind -> folded names in use, (kind, name) -> why) of an ezdxf document."""
-    usage = _Usage(doc).run()
+def used(doc, purgeable_geometry_uses=True):
+    """(kind -> folded names in use, (kind, name) -> why) of an ezdxf document; without the uses of
+    zero-length geometry and empty texts when `purgeable_geometry_uses` is false."""
+    usage = _Usage(doc, purgeable_geometry_uses).run()
     return usage.used, usage.why
 
 
@@ -216,7 +222,7 @@ def purge_violations(original, saved, purged):
 
     Items the plain save already lost are left to the save comparison; items the purged drawing
     itself still refers to must be there too."""
-    in_use, why = used(original)
+    in_use, why = used(original, purgeable_geometry_uses=False)
     kept_by_save = present(saved)
     after = present(purged)
     problems = []
@@ -244,7 +250,7 @@ def _zero_length(e):
         if t == "LINE":
             return e.dxf.start.isclose(e.dxf.end)
         if t in ("ARC", "CIRCLE"):
-            return e.dxf.radius == 0
+            return e.dxf.radius <= 1e-10
         if t == "LWPOLYLINE":
             pts = [p[:2] for p in e.get_points()]
             return all(p == pts[0] for p in pts)

@@ -30,6 +30,8 @@ PATHS = {
     "HARDPURGE": [[]],
     "DUMPPURGE": [[]],
     "enableDeepPurge": [[]],
+    "SNAPSHOT": [[]],
+    "DIFFPICTURE": [[]],
     "AUDIT": None, "QSAVE": None, "QUIT": None, "EXIT": None, "HELP": None, "VIEWSTATE": None,
     "testHardPurge": None, "testPurgeGraph": None,
 }

@@ -88,14 +88,14 @@ def test_help_names_the_commands_of_a_script_and_the_subcommands(run_kxcad):
         assert r.returncode == 0 and r.stdout.startswith("Usage: kxcad %s " % sub), r.stdout
 
 
-def test_a_subcommand_not_built_is_bad_usage_and_a_drawing_of_its_name_opens_as_a_path(run_kxcad, settings,
-                                                                                    tmp_path):
-    r = run_kxcad("serve", "a.dxf")  # first on the line
-    assert r.returncode == 2 and "not part of this build" in r.stderr, r.stderr
-    drawing = tmp_path / "serve"
+@pytest.mark.parametrize("sub", ["clean", "serve"])
+def test_a_subcommand_comes_first_and_a_drawing_of_its_name_opens_as_a_path(run_kxcad, tmp_path, sub):
+    r = run_kxcad(sub, tmp_path / "missing.dxf")  # the subcommand takes the rest of the line
+    assert r.returncode != 0 and "more than one drawing" not in r.stderr, r.stderr
+    drawing = tmp_path / sub
     drawing.write_text("  0\nEOF\n")
     r = run_kxcad(drawing, "-c", "QUIT")  # a path, not the subcommand
-    assert r.returncode == 0 and "not part of this build" not in r.stderr, r.stderr
+    assert r.returncode == 0, r.stderr
 
 
 @pytest.mark.parametrize("typed, runs", [("PU", "Enter type of unused objects"),

@@ -8,18 +8,9 @@
 #include "WhyTextIds.h"
 
 namespace {
-// The explainers join their lines with "\r\n"; each line is printed on its own, and blank ones
-// are left out.
+// Each line of an explainer's text is printed on its own.
 void printLines(unsigned int formatId, const KxString& text) {
-    const std::wstring& s = text;
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t end = s.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) end = s.size();
-        const std::wstring line = s.substr(start, end - start);
-        if (line.find_first_not_of(L" \t") != std::wstring::npos) dlgPrint(formatId, line.c_str());
-        start = end + 1;
-    }
+    for (const std::wstring& line : whyExplainerLines(text)) dlgPrint(formatId, line.c_str());
 }
 }  // namespace
 

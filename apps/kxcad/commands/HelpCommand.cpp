@@ -32,6 +32,8 @@ const CommandHelp kHelp[] = {
     {L"DUMPPURGE", 70120, L"shows the size, usage and dependents of objects, as the purge dialog does"},
     {L"VIEWSTATE", 70121, L"shows the current layout, its view, the highlighted objects and the layers"},
     {L"AUDIT", 70122, L"lists what was repaired or found wrong in the drawing"},
+    {L"SNAPSHOT", 70123, L"draws what the view shows into a picture file (.png, .svg, .pdf)"},
+    {L"DIFFPICTURE", 70124, L"draws what changed since the drawing was opened, or since a mark"},
 };
 
 KxString describe(const KxString& globalName) {

@@ -1,0 +1,11 @@
+# Writes OUT: one C++ source that holds each file NAMES (comma-separated) of DIR as a string.
+string(REPLACE "," ";" names "${NAMES}")
+set(body "// Made by EmbedAssets.cmake from the page's files; edit those instead.\n#include \"ServeAssets.h\"\n\n")
+string(APPEND body "const std::vector<KxServeAsset>& kxServeAssets() {\n    static const std::vector<KxServeAsset> assets = {\n")
+foreach(name ${names})
+  file(READ ${DIR}/${name} text)
+  string(APPEND body "        {\"${name}\", R\"KXASSET(${text})KXASSET\"},\n")
+endforeach()
+string(APPEND body "    };\n    return assets;\n}\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(RENAME ${OUT}.tmp ${OUT})

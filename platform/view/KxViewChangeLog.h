@@ -1,0 +1,65 @@
+#pragma once
+// What changed in a drawing since it was opened, or since a mark: the entities removed (kept as
+// copies, since a cleaning run may free the erased objects themselves), and those changed or added.
+// It listens to the database as a reactor, so any command's changes are seen without its help.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "db/KxDbDatabaseReactor.h"
+#include "db/KxDbObjectId.h"
+#include "view/KxViewExport.h"
+#include "view/KxViewRender.h"
+
+class KxDbEntity;
+
+class KXVIEW_API KxViewChangeLog : public KxDbDatabaseReactor {
+  public:
+    explicit KxViewChangeLog(KxDbDatabase* db);
+    ~KxViewChangeLog() override;
+    KxViewChangeLog(const KxViewChangeLog&) = delete;
+    KxViewChangeLog& operator=(const KxViewChangeLog&) = delete;
+
+    KxDbDatabase* database() const { return m_db; }
+    // Forgets what was recorded: changes count from now.
+    void mark();
+
+    // Copies of the removed entities that stood directly in `layoutBlock`, as they were when removed.
+    std::vector<const KxDbEntity*> removed(KxDbObjectId layoutBlock) const;
+    // Entities of `layoutBlock` changed or added (and still there).
+    std::vector<KxDbObjectId> changed(KxDbObjectId layoutBlock) const;
+
+    void objectAppended(const KxDbDatabase* db, const KxDbObject* obj) override;
+    void objectModified(const KxDbDatabase* db, const KxDbObject* obj) override;
+    void objectErased(const KxDbDatabase* db, const KxDbObject* obj, bool erased) override;
+    void goodbye(const KxDbDatabase* db) override;
+
+  private:
+    struct Removed {
+        KxDbObjectId owner;
+        std::unique_ptr<KxDbObject> copy;
+    };
+    KxDbDatabase* m_db;
+    std::unordered_map<KxDbObjectId, Removed> m_removed;
+    std::unordered_set<KxDbObjectId> m_modified;
+    std::unordered_set<KxDbObjectId> m_appended;
+};
+
+// The change log of a drawing: started once (when the drawing is opened) and kept until the database
+// goes away. kxviewChangeLog is null for a drawing whose log was not started.
+KXVIEW_API KxViewChangeLog* kxviewStartChangeLog(KxDbDatabase* db);
+KXVIEW_API KxViewChangeLog* kxviewChangeLog(const KxDbDatabase* db);
+
+// The texts of a before-and-after picture's legend; each takes the count of its entities.
+struct KxViewChangeLegend {
+    std::string removed = "Removed: %zu";
+    std::string changed = "Combined or changed: %zu";
+    std::string unchanged = "Unchanged: %zu";
+};
+
+// Model space with what `log` recorded: removed entities in one colour, changed or added ones in
+// another, the rest dimmed, and a legend. The window shows all of them.
+KXVIEW_API KxViewResult kxviewRenderChanges(const KxViewChangeLog& log, const std::string& path, int width,
+                                            int height, const KxViewChangeLegend& legend = {});
