@@ -4,10 +4,14 @@
 set -euo pipefail
 list="$(dirname "$0")/debian-packages.txt"
 missing=()
-while read -r package; do
+while read -r package condition; do
   package="${package%%#*}"
-  package="${package//[[:space:]]/}"
   [ -n "$package" ] || continue
+  condition="${condition%%#*}"
+  condition="${condition//[[:space:]]/}"
+  if [[ "$condition" == unless-command=* ]] && command -v "${condition#unless-command=}" >/dev/null; then
+    continue
+  fi
   if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
     missing+=("$package")
   fi
