@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int width = argc > 3 ? std::atoi(argv[2]) : 4000;
     const int height = argc > 3 ? std::atoi(argv[3]) : 3000;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("view_bench_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("view_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string dxf = (dir / "drawing.dxf").string(), png = (dir / "drawing.png").string();
     {
@@ -113,8 +114,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", r.error.toUtf8().c_str());
         return 1;
     }
-    std::printf("%10s %6s %6s | %8s %8s %6s | %10s %9s %9s\n", "entities", "width", "height", "open s", "draw s",
-                "ratio", "drawn", "png MB", "peak MB");
+    std::printf("%10s %6s %6s | %8s %8s %6s | %10s %9s %9s\n", "entities", "width", "height", "open s",
+                "draw s", "ratio", "drawn", "png MB", "peak MB");
     std::printf("%10d %6d %6d | %8.2f %8.2f %6.2f | %10zu %9.1f %9.0f\n", entities, width, height, open, draw,
                 draw / open, r.drawn, std::filesystem::file_size(png) / 1e6, peakMegabytes());
     std::filesystem::remove_all(dir);

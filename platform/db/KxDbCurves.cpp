@@ -310,9 +310,13 @@ Kxen::ErrorStatus KxDbArc::getGeomExtents(KxDbExtents& ext) const {
     ext.addPoint(pointAtAngle(m_startAngle));
     ext.addPoint(pointAtAngle(m_startAngle + sweep));
     if (isZNormal(m_normal) || (m_normal.x == 0 && m_normal.y == 0)) {
-        // The extreme points are where the sweep crosses a quarter turn.
-        double first = std::ceil(m_startAngle / (kPi / 2)) * (kPi / 2);
-        for (double a = first; a < m_startAngle + sweep; a += kPi / 2) ext.addPoint(pointAtAngle(a));
+        // The extreme points are where the sweep crosses a quarter turn: at most five of them. The
+        // start is taken within one turn first, so that a huge angle read from a file (where adding a
+        // quarter turn changes nothing) cannot keep the count from growing.
+        const double start = std::isfinite(m_startAngle) ? normalizeAngle(m_startAngle) : 0;
+        const double first = std::ceil(start / (kPi / 2)) * (kPi / 2);
+        for (int k = 0; k < 5 && first + k * (kPi / 2) < start + sweep; ++k)
+            ext.addPoint(pointAtAngle(first + k * (kPi / 2)));
     } else {
         const int n = 64;
         for (int i = 1; i < n; ++i) ext.addPoint(pointAtAngle(m_startAngle + sweep * i / n));

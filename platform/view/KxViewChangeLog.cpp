@@ -10,11 +10,14 @@ std::unordered_map<const KxDbDatabase*, std::unique_ptr<KxViewChangeLog>>& logs(
     return all;
 }
 
-// Entities that stand in a block (not vertices or attributes, which go with their owner).
-bool inBlock(const KxDbObject* obj) {
+// Entities that stand in a layout: the ones a picture shows (not vertices or attributes, which go
+// with their owner, nor the contents of block definitions, which a purge may erase by the thousand).
+bool inLayout(const KxDbObject* obj) {
     if (!KxDbEntity::cast(obj)) return false;
     const KxRxClass* owner = obj->ownerId().objectClass();
-    return owner && owner->isDerivedFrom(KxDbBlockTableRecord::desc());
+    if (!owner || !owner->isDerivedFrom(KxDbBlockTableRecord::desc())) return false;
+    KxDbObjectPointer<KxDbBlockTableRecord> block(obj->ownerId(), KxDb::kForRead);
+    return !block || block->isLayout();  // a block open for write elsewhere is kept to be safe
 }
 
 std::string counted(const std::string& format, size_t n) {
@@ -80,7 +83,7 @@ void KxViewChangeLog::objectErased(const KxDbDatabase*, const KxDbObject* obj, b
     }
     m_modified.erase(id);
     // Something added and removed again since the mark was never there to see.
-    if (m_appended.erase(id) || !inBlock(obj)) return;
+    if (m_appended.erase(id) || !inLayout(obj)) return;
     if (KxDbObject* copy = obj->clone())
         m_removed[id] = Removed{obj->ownerId(), std::unique_ptr<KxDbObject>(copy)};
 }
@@ -116,7 +119,6 @@ KxViewResult kxviewRenderChanges(const KxViewChangeLog& log, const std::string& 
     request.otherMark = KxViewMark::kDimmed;
     for (const KxDbObjectId& id : changed) request.marks[id] = KxViewMark::kChanged;
     for (const KxDbEntity* e : removed) request.extraEntities.emplace_back(e, KxViewMark::kRemoved);
-    KxDbExtents all;
     size_t total = 0;
     {
         KxDbObjectPointer<KxDbBlockTableRecord> ms(model, KxDb::kForRead);

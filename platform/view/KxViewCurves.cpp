@@ -110,27 +110,17 @@ bool drawCurve(KxViewScene& scene, const KxDbEntity* e, const KxViewStyle& style
         return true;
     }
     if (const KxDbPolyline* pl = KxDbPolyline::cast(e)) {
-        const KxGeMatrix3d toWorld = KxGeMatrix3d::planeToWorld(pl->normal());
+        // The vertices lie in the plane of the normal, where bulges turn: drawn in that plane.
         std::vector<Vertex> verts;
         verts.reserve(pl->numVerts());
         for (const KxDbPolyline::Vertex& v : pl->vertices())
-            verts.push_back({toWorld.transform(KxGePoint3d(v.point.x, v.point.y, pl->elevation())), v.bulge,
-                             v.startWidth, v.endWidth});
-        // Bulges turn about the polyline's normal: draw them in its plane.
-        const bool flat = pl->normal() == KxGeVector3d(0, 0, 1);
-        if (!flat) {
-            verts.clear();
-            for (const KxDbPolyline::Vertex& v : pl->vertices())
-                verts.push_back(
-                    {KxGePoint3d(v.point.x, v.point.y, pl->elevation()), v.bulge, v.startWidth, v.endWidth});
-            KxViewContext plane = ctx;
-            plane.placement = ctx.placement * toWorld;
-            painter.setPlacement(plane.placement);
-            drawPolyline(scene, verts, pl->isClosed(), scene.pen(style, ctx), plane);
-            painter.setPlacement(ctx.placement);
-            return true;
-        }
-        drawPolyline(scene, verts, pl->isClosed(), scene.pen(style, ctx), ctx);
+            verts.push_back(
+                {KxGePoint3d(v.point.x, v.point.y, pl->elevation()), v.bulge, v.startWidth, v.endWidth});
+        KxViewContext plane = ctx;
+        plane.placement = ctx.placement * KxGeMatrix3d::planeToWorld(pl->normal());
+        painter.setPlacement(plane.placement);
+        drawPolyline(scene, verts, pl->isClosed(), scene.pen(style, ctx), plane);
+        painter.setPlacement(ctx.placement);
         return true;
     }
     if (const KxDbVertexPolyline* vpl = KxDbVertexPolyline::cast(e)) {

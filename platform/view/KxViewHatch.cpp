@@ -178,6 +178,7 @@ void drawPattern(KxViewScene& scene, const Hatch& h, const KxViewPen& pen) {
         const KxGeVector3d n(-u.y, u.x, 0);
         // The offset's part across the lines is their distance apart.
         const double spacing = std::fabs(line.dx * n.x + line.dy * n.y);
+        if (!std::isfinite(spacing)) continue;
         if (spacing * painter.scale() < 2.5) {
             painter.fill(h.loops, pen.color, 0.35 * pen.alpha);
             break;
@@ -192,7 +193,8 @@ void drawPattern(KxViewScene& scene, const Hatch& h, const KxViewPen& pen) {
             smax = std::max(smax, s);
         }
         const double count = (tmax - tmin) / spacing;
-        if (count > 20000) continue;
+        if (!(count <= 20000) || !std::isfinite(tmin) || !std::isfinite(smin) || !std::isfinite(smax))
+            continue;  // also numbers that are no numbers
         KxViewPen dashed = pen;
         dashed.dashes.clear();
         double total = 0;

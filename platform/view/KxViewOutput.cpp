@@ -3,36 +3,25 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
+
+#include "rx/KxRxFileReplacement.h"
 
 namespace {
-struct TempFile {
-    std::string path;
-    FILE* file = nullptr;
-    bool failed = false;
-    ~TempFile() {
-        if (file) std::fclose(file);
-        if (!path.empty()) std::remove(path.c_str());
-    }
+// Cairo hands over the file in pieces; they go to the replacement file, the first failure kept.
+struct Sink {
+    KxRxFileReplacement file;
+    std::string error;
 };
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
-    auto* t = static_cast<TempFile*>(closure);
-    if (std::fwrite(data, 1, length, t->file) != length) {
-        t->failed = true;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
-KxString text(const std::string& s) {
-    return KxString::fromUtf8(s);
+    auto* sink = static_cast<Sink*>(closure);
+    if (!sink->error.empty()) return CAIRO_STATUS_WRITE_ERROR;
+    if (sink->file.write(std::string_view(reinterpret_cast<const char*>(data), length), sink->error))
+        return CAIRO_STATUS_SUCCESS;
+    return CAIRO_STATUS_WRITE_ERROR;
 }
 
 // Cairo and fontconfig keep their font caches until the process ends; handing them back at exit
@@ -52,29 +41,19 @@ void paper(cairo_t* cr) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
 }
+
+KxString pictureError(const std::string& message) {
+    return KxString::fromUtf8("cannot write the picture: " + message);
+}
 }  // namespace
 
 bool kxviewWritePicture(KxViewFormat format, const std::string& path, int width, int height,
                         const std::function<void(cairo_t*)>& draw, KxString& error) {
     releaseFontCachesAtExit();
-    TempFile temp;
-    {
-        std::string pattern = path + ".tmp-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            error = text("cannot write the picture " + path + ": " + std::strerror(errno));
-            return false;
-        }
-        temp.path = name.data();
-        ::fchmod(fd, 0644);  // a picture is read by others, as a saved drawing is
-        temp.file = fdopen(fd, "wb");
-        if (!temp.file) {
-            ::close(fd);
-            error = text("cannot write the picture " + path + ": " + std::strerror(errno));
-            return false;
-        }
+    Sink sink;
+    if (!sink.file.begin(path, sink.error)) {
+        error = pictureError(sink.error);
+        return false;
     }
     cairo_surface_t* surface = nullptr;
     switch (format) {
@@ -82,37 +61,47 @@ bool kxviewWritePicture(KxViewFormat format, const std::string& path, int width,
             surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
             break;
         case KxViewFormat::kSvg:
-            surface = cairo_svg_surface_create_for_stream(&writeChunk, &temp, width, height);
+            surface = cairo_svg_surface_create_for_stream(&writeChunk, &sink, width, height);
             break;
         case KxViewFormat::kPdf:
-            surface = cairo_pdf_surface_create_for_stream(&writeChunk, &temp, width, height);
+            surface = cairo_pdf_surface_create_for_stream(&writeChunk, &sink, width, height);
             break;
     }
     cairo_status_t status = cairo_surface_status(surface);
+    std::string drawError;
     if (status == CAIRO_STATUS_SUCCESS) {
         cairo_t* cr = cairo_create(surface);
         paper(cr);
-        draw(cr);
-        status = cairo_status(cr);
+        try {
+            draw(cr);
+            status = cairo_status(cr);
+        } catch (const std::exception& e) {
+            // Out of memory, say: the picture is not written, and the message says why.
+            drawError = e.what();
+        }
         cairo_destroy(cr);
-        if (status == CAIRO_STATUS_SUCCESS && format == KxViewFormat::kPng)
-            status = cairo_surface_write_to_png_stream(surface, &writeChunk, &temp);
+        if (status == CAIRO_STATUS_SUCCESS && drawError.empty() && format == KxViewFormat::kPng)
+            status = cairo_surface_write_to_png_stream(surface, &writeChunk, &sink);
         cairo_surface_finish(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     }
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS || temp.failed) {
-        error = text("cannot write the picture " + path + ": " +
-                     (temp.failed ? std::string(std::strerror(errno)) : cairo_status_to_string(status)));
+    // The replacement file goes away with `sink` unless it was committed.
+    if (!drawError.empty()) {
+        error = KxString::fromUtf8("cannot draw the picture " + path + ": " + drawError);
         return false;
     }
-    const bool flushed = std::fflush(temp.file) == 0 && fsync(fileno(temp.file)) == 0;
-    const bool closed = std::fclose(temp.file) == 0;
-    temp.file = nullptr;
-    if (!flushed || !closed || std::rename(temp.path.c_str(), path.c_str()) != 0) {
-        error = text("cannot write the picture " + path + ": " + std::strerror(errno));
+    if (!sink.error.empty()) {
+        error = pictureError(sink.error);
         return false;
     }
-    temp.path.clear();  // renamed: nothing to remove
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = pictureError(path + ": " + cairo_status_to_string(status));
+        return false;
+    }
+    if (!sink.file.commit(sink.error)) {
+        error = pictureError(sink.error);
+        return false;
+    }
     return true;
 }

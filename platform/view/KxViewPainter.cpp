@@ -45,6 +45,10 @@ KxGePoint2d KxViewPainter::fromDevice(double x, double y) const {
 
 void KxViewPainter::path(const std::vector<KxGePoint3d>& points, bool closed) {
     cairo_new_path(m_cr);
+    addPath(points, closed);
+}
+
+void KxViewPainter::addPath(const std::vector<KxGePoint3d>& points, bool closed) {
     bool first = true;
     for (const KxGePoint3d& p : points) {
         const KxGePoint2d d = device(p);
@@ -66,9 +70,17 @@ void KxViewPainter::stroke(const std::vector<KxGePoint3d>& points, bool closed, 
     }
     path(points, closed);
     cairo_set_source_rgba(m_cr, pen.color.r, pen.color.g, pen.color.b, pen.alpha);
-    cairo_set_line_width(m_cr, pen.width);
-    cairo_set_line_cap(m_cr, pen.dashes.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-    if (pen.dashes.empty())
+    // Widths and dashes from broken numbers would put cairo into its error state for good.
+    cairo_set_line_width(m_cr, std::isfinite(pen.width) && pen.width > 0 ? std::min(pen.width, 1e4) : 1.0);
+    bool dashed = !pen.dashes.empty() && std::isfinite(pen.dashOffset);
+    double total = 0;
+    for (double d : pen.dashes) {
+        dashed = dashed && std::isfinite(d) && d >= 0;
+        total += d;
+    }
+    dashed = dashed && total > 0 && std::isfinite(total);
+    cairo_set_line_cap(m_cr, dashed ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    if (!dashed)
         cairo_set_dash(m_cr, nullptr, 0, 0);
     else
         cairo_set_dash(m_cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), pen.dashOffset);
@@ -78,18 +90,7 @@ void KxViewPainter::stroke(const std::vector<KxGePoint3d>& points, bool closed, 
 void KxViewPainter::fill(const std::vector<std::vector<KxGePoint3d>>& loops, const KxViewRgb& color,
                          double alpha) {
     cairo_new_path(m_cr);
-    for (const auto& loop : loops) {
-        bool first = true;
-        for (const KxGePoint3d& p : loop) {
-            const KxGePoint2d d = device(p);
-            if (first)
-                cairo_move_to(m_cr, d.x, d.y);
-            else
-                cairo_line_to(m_cr, d.x, d.y);
-            first = false;
-        }
-        if (!first) cairo_close_path(m_cr);
-    }
+    for (const auto& loop : loops) addPath(loop, true);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgba(m_cr, color.r, color.g, color.b, alpha);
     cairo_fill(m_cr);
@@ -98,25 +99,15 @@ void KxViewPainter::fill(const std::vector<std::vector<KxGePoint3d>>& loops, con
 void KxViewPainter::dot(const KxGePoint3d& p, double radiusPx, const KxViewRgb& color, double alpha) {
     const KxGePoint2d d = device(p);
     cairo_new_path(m_cr);
-    cairo_arc(m_cr, d.x, d.y, std::max(radiusPx, 0.5), 0, 2 * kPi);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(radiusPx)) return;
+    cairo_arc(m_cr, d.x, d.y, std::clamp(radiusPx, 0.5, 1e4), 0, 2 * kPi);
     cairo_set_source_rgba(m_cr, color.r, color.g, color.b, alpha);
     cairo_fill(m_cr);
 }
 
 void KxViewPainter::clipTo(const std::vector<std::vector<KxGePoint3d>>& loops) {
     cairo_new_path(m_cr);
-    for (const auto& loop : loops) {
-        bool first = true;
-        for (const KxGePoint3d& p : loop) {
-            const KxGePoint2d d = device(p);
-            if (first)
-                cairo_move_to(m_cr, d.x, d.y);
-            else
-                cairo_line_to(m_cr, d.x, d.y);
-            first = false;
-        }
-        if (!first) cairo_close_path(m_cr);
-    }
+    for (const auto& loop : loops) addPath(loop, true);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(m_cr);
 }
@@ -133,7 +124,8 @@ std::vector<KxGePoint3d> KxViewPainter::arcPoints(const KxGePoint3d& center, con
     // About one segment per 3 pixels of the arc's length, at least 4 and at most 720.
     const double radiusPx = std::max(xAxis.length(), yAxis.length()) * scale();
     const double lengthPx = radiusPx * std::fabs(sweep);
-    const int n = static_cast<int>(std::clamp(std::ceil(lengthPx / 3), 4.0, 720.0));
+    const double wanted = std::isfinite(lengthPx) ? std::ceil(lengthPx / 3) : 4.0;
+    const int n = static_cast<int>(std::clamp(wanted, 4.0, 720.0));
     std::vector<KxGePoint3d> pts;
     pts.reserve(n + 1);
     for (int i = 0; i <= n; ++i) {

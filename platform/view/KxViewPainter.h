@@ -61,7 +61,9 @@ class KxViewPainter {
                                        const KxGeVector3d& yAxis, double a0, double sweep) const;
 
   private:
+    // A new path through the points; addPath adds them to the current one as a further part.
     void path(const std::vector<KxGePoint3d>& points, bool closed);
+    void addPath(const std::vector<KxGePoint3d>& points, bool closed);
 
     cairo_t* m_cr;
     int m_width, m_height;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <exception>
 
 #include "db/KxDbEntities.h"
 #include "view/KxViewOutput.h"
@@ -10,8 +12,8 @@
 namespace {
 constexpr int kMaxPixels = 16384;
 // Up to this many entities the window of a layout's extents is measured by drawing it once unseen:
-// the ink of text in its real font, entities kept as tags and the like all count. Larger layouts
-// take the database's extents, which cost nothing extra.
+// the window holds the ink (text in its real font, line widths, entities kept as tags), and only
+// the ink. Larger layouts take the database's extents, which cost nothing extra.
 constexpr size_t kMeasuredEntities = 50000;
 
 // Extents of an entity the database has none for (kinds kept as tags): its coordinate groups.
@@ -19,6 +21,66 @@ void addGroupExtents(const KxDbEntity* e, KxDbExtents& ext) {
     const KxViewGroups g = KxViewGroups::of(e);
     for (const KxViewGroup& group : g.all())
         if (group.code >= 10 && group.code <= 18) ext.addPoint(group.point);
+}
+
+bool entityExtents(const KxDbEntity* e, KxDbExtents& ext, int depth = 0);
+
+// The extents of a block's entities placed by `m` (the corners of their box, transformed).
+void addBlockExtents(KxDbObjectId block, const KxGeMatrix3d& m, KxDbExtents& ext, int depth) {
+    constexpr int kMaxDepth = 32;  // a block that holds itself stops here
+    if (depth >= kMaxDepth) return;
+    std::vector<KxDbObjectId> ids;
+    {
+        KxDbObjectPointer<KxDbBlockTableRecord> btr(block, KxDb::kForRead);
+        if (btr) ids = btr->entityIds();
+    }
+    KxDbExtents inner;
+    for (const KxDbObjectId& id : ids) {
+        KxDbObjectPointer<KxDbEntity> e(id, KxDb::kForRead);
+        KxDbExtents x;
+        if (e && !KxDbAttributeDefinition::cast(e.object()) && entityExtents(e.object(), x, depth + 1))
+            inner.addExt(x);
+    }
+    if (!inner.isValid()) return;
+    const KxGePoint3d& a = inner.minPoint();
+    const KxGePoint3d& b = inner.maxPoint();
+    for (int i = 0; i < 8; ++i)
+        ext.addPoint(m.transform(KxGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z)));
+}
+
+// The extents of an entity: the database's, or its coordinate groups when it has none. Block
+// references and dimensions are measured here through their blocks, and an arc whose angles are far
+// outside a turn (a broken file) as its whole circle: the database's arc extents step through such
+// angles a quarter turn at a time and would never end.
+bool entityExtents(const KxDbEntity* e, KxDbExtents& ext, int depth) {
+    ext = KxDbExtents();
+    if (const KxDbArc* arc = KxDbArc::cast(e)) {
+        if (!(std::fabs(arc->startAngle()) < 1e6 && std::fabs(arc->endAngle()) < 1e6)) {
+            const KxGePoint3d c = arc->center();
+            const double r = arc->radius();
+            ext.set(KxGePoint3d(c.x - r, c.y - r, c.z - r), KxGePoint3d(c.x + r, c.y + r, c.z + r));
+            return ext.isValid();
+        }
+    }
+    if (const KxDbBlockReference* ref = KxDbBlockReference::cast(e)) {
+        for (const KxGeVector3d& offset : kxview::arrayOffsets(e))
+            addBlockExtents(ref->blockTableRecord(),
+                            KxGeMatrix3d::translation(offset) * ref->blockTransform(), ext, depth);
+        if (!ext.isValid()) ext.addPoint(ref->position());
+        for (const KxDbObjectId& id : ref->attributeIds()) {
+            KxDbObjectPointer<KxDbAttribute> att(id, KxDb::kForRead);
+            KxDbExtents x;
+            if (att && !att->isInvisible() && att->getGeomExtents(x) == Kxen::eOk) ext.addExt(x);
+        }
+        return true;
+    }
+    if (const KxDbDimension* dim = KxDbDimension::cast(e)) {
+        addBlockExtents(dim->dimBlockId(), KxGeMatrix3d(), ext, depth);
+        if (ext.isValid()) return true;
+    }
+    if (e->getGeomExtents(ext) == Kxen::eOk) return true;
+    addGroupExtents(e, ext);
+    return ext.isValid();
 }
 
 // Where the ink of the request goes when drawn into `window`, in the layout's units; invalid when
@@ -30,12 +92,14 @@ KxDbExtents measuredInk(const KxViewRequest& request, KxDbObjectId layout, const
     KxViewResult scratch;
     KxViewPainter painter(cr, window, request.width, request.height,
                           kxviewLegendHeight(request.legend.size(), request.height));
-    {
+    try {
         KxViewScene scene(request.database, painter, scratch);
         scene.setMeasuring(true);
         KxViewRequest withoutLegend = request;
         withoutLegend.legend.clear();
         scene.drawLayout(layout, withoutLegend);
+    } catch (const std::exception&) {
+        // Not measured: the database's extents stand. Drawing the picture says what went wrong.
     }
     cairo_destroy(cr);
     double x, y, w, h;
@@ -92,10 +156,7 @@ bool kxviewLayoutExtents(KxDbDatabase* db, KxDbObjectId layoutBlock, KxDbExtents
         // The sheet's own viewport is no drawing.
         if (const KxDbViewport* vp = KxDbViewport::cast(e.object()); vp && vp->number() == 1) continue;
         KxDbExtents x;
-        if (e->getGeomExtents(x) == Kxen::eOk)
-            extents.addExt(x);
-        else
-            addGroupExtents(e.object(), extents);
+        if (entityExtents(e.object(), x)) extents.addExt(x);
     }
     return extents.isValid();
 }
@@ -154,7 +215,7 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
         kxviewLayoutExtents(request.database, layout, ext);
         for (const auto& [e, mark] : request.extraEntities) {
             KxDbExtents x;
-            if (e && e->getGeomExtents(x) == Kxen::eOk) ext.addExt(x);
+            if (e && entityExtents(e, x)) ext.addExt(x);
         }
         result.window = kxviewWindowAround(ext);
         size_t count = 0;
@@ -164,10 +225,9 @@ KxViewResult kxviewRender(const KxViewRequest& request, const std::string& path)
         }
         if (count + request.extraEntities.size() <= kMeasuredEntities) {
             const KxDbExtents ink = measuredInk(request, layout, result.window);
-            if (ink.isValid()) {
-                ext.addExt(ink);
-                result.window = kxviewWindowAround(ext);
-            }
+            // The ink is what the picture shows: text in its real font, widths, kinds the database
+            // has no extents for; the database's estimates (text, hidden layers) may reach further.
+            if (ink.isValid()) result.window = kxviewWindowAround(ink);
         }
     }
     KxViewResult drawn = result;

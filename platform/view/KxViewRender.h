@@ -34,7 +34,7 @@ struct KxViewLegendEntry {
 struct KXVIEW_API KxViewRequest {
     KxDbDatabase* database = nullptr;
     KxDbObjectId layoutBlock;            // null: model space
-    std::optional<KxViewWindow> window;  // absent: everything the layout holds, with a margin
+    std::optional<KxViewWindow> window;  // absent: everything the layout shows, with a margin
     int width = 800, height = 600;       // pixels (points for PDF)
     // Marks of entities that lie directly in the layout; the others get `otherMark`.
     std::unordered_map<KxDbObjectId, KxViewMark> marks;

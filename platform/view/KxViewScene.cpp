@@ -69,6 +69,28 @@ KxViewRgb kxviewMarkColor(KxViewMark mark) {
 }
 
 namespace kxview {
+std::vector<KxGeVector3d> arrayOffsets(const KxDbEntity* e) {
+    std::vector<KxGeVector3d> out{KxGeVector3d()};
+    const KxDbBlockReference* ref = KxDbBlockReference::cast(e);
+    if (!ref || !e->database()) return out;
+    // The array's counts and spacings have no accessors: they are read as the entity's groups.
+    const KxViewGroups g = KxViewGroups::of(e);
+    const int64_t columns = g.integer(70, 1), rows = g.integer(71, 1);
+    if (columns <= 1 && rows <= 1) return out;
+    if (columns < 1 || rows < 1 || columns * rows > 10000) return out;
+    const double dx = g.real(44, 0), dy = g.real(45, 0);
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return out;
+    const KxGeMatrix3d turn = KxGeMatrix3d::planeToWorld(ref->normal()) *
+                              KxGeMatrix3d::rotation(ref->rotation(), KxGeVector3d(0, 0, 1));
+    const KxGeVector3d col = turn.transform(KxGeVector3d(dx, 0, 0)),
+                       row = turn.transform(KxGeVector3d(0, dy, 0));
+    out.clear();
+    for (int64_t r = 0; r < rows; ++r)
+        for (int64_t c = 0; c < columns; ++c)
+            out.push_back(col * static_cast<double>(c) + row * static_cast<double>(r));
+    return out;
+}
+
 std::string dxfNameOf(const KxDbEntity* e) {
     if (const KxDbRawTags* raw = kxdbRawTags(e)) return raw->dxfName();
     const KxRxClass* cls = e->isA();
@@ -207,17 +229,15 @@ KxViewPen KxViewScene::pen(const KxViewStyle& style, const KxViewContext& ctx) c
             p.color = kxviewFade(style.color, 0.22);
             break;
         case KxViewMark::kHighlight:
+        case KxViewMark::kRollover: {
+            // A glow under the entity; the lighter one for objects under the cursor.
+            const bool full = ctx.mark == KxViewMark::kHighlight;
             p.color = kHighlightColor;
-            p.alpha = 0.6;
-            p.width += 6;
+            p.alpha = full ? 0.6 : 0.35;
+            p.width += full ? 6 : 4;
             p.dashes.clear();
             break;
-        case KxViewMark::kRollover:
-            p.color = kHighlightColor;
-            p.alpha = 0.35;
-            p.width += 4;
-            p.dashes.clear();
-            break;
+        }
         default:
             break;
     }
@@ -269,12 +289,14 @@ void KxViewScene::drawBlockReference(const KxDbEntity* e, const KxViewStyle& sty
                                      const KxViewContext& ctx) {
     const KxDbBlockReference* ref = KxDbBlockReference::cast(e);
     KxViewContext inner = ctx;
-    inner.placement = ctx.placement * ref->blockTransform();
     inner.insertLayer = style.layer;
     inner.byBlockColor = style.color;
     inner.byBlockLinetype = style.linetype;
     inner.byBlockLineWeight = style.lineWeight;
-    drawBlock(ref->blockTableRecord(), inner);
+    for (const KxGeVector3d& offset : kxview::arrayOffsets(e)) {
+        inner.placement = ctx.placement * KxGeMatrix3d::translation(offset) * ref->blockTransform();
+        drawBlock(ref->blockTableRecord(), inner);
+    }
     // Attributes stand where they are, in the layout's coordinates.
     for (const KxDbObjectId& id : ref->attributeIds()) {
         KxDbObjectPointer<KxDbAttribute> att(id, KxDb::kForRead);
@@ -326,7 +348,8 @@ void KxViewScene::drawViewport(const KxDbViewport* vp, const KxViewStyle& style,
     inner.placement = ctx.placement * toSheet;
     inner.viewportFrozen = &vp->frozenLayers();
     inner.byBlockColor = kxviewIndexColor(7);
-    inner.mark = ctx.mark == KxViewMark::kNormal ? KxViewMark::kNormal : ctx.mark;
+    // Model space seen through a marked viewport is not marked itself, only dimmed with the rest.
+    inner.mark = ctx.mark == KxViewMark::kDimmed ? KxViewMark::kDimmed : KxViewMark::kNormal;
     m_inViewport = true;
     std::vector<KxDbObjectId> ids;
     {

@@ -100,6 +100,10 @@ bool drawHatch(KxViewScene& scene, const KxViewGroups& groups, const KxViewStyle
 // The points of a bulged segment from a to b (the end included, the start not).
 void appendBulge(const KxViewPainter& painter, std::vector<KxGePoint3d>& out, const KxGePoint3d& a,
                  const KxGePoint3d& b, double bulge);
+// Where the copies of a block reference go, in world coordinates: one offset of nothing for a plain
+// reference, one per column and row for an array of them (at most 10,000: a broken file may ask for
+// a billion).
+std::vector<KxGeVector3d> arrayOffsets(const KxDbEntity* blockReference);
 // The DXF name of an entity (its kept name for one kept as tags).
 std::string dxfNameOf(const KxDbEntity* e);
 // Text as shown: the special sequences (%%d, %%c, ...) replaced.

@@ -67,7 +67,8 @@ std::vector<KxGePoint3d> throughPoints(const KxViewPainter& painter, const std::
         const KxGePoint3d& p1 = fit[i];
         const KxGePoint3d& p2 = fit[i + 1];
         const KxGePoint3d& p3 = fit[std::min(i + 2, fit.size() - 1)];
-        const int steps = static_cast<int>(std::clamp(p1.distanceTo(p2) * painter.scale() / 3, 2.0, 200.0));
+        const double wanted = p1.distanceTo(p2) * painter.scale() / 3;
+        const int steps = static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 2.0, 2.0, 200.0));
         for (int s = 1; s <= steps; ++s) {
             const double t = static_cast<double>(s) / steps, t2 = t * t, t3 = t2 * t;
             auto blend = [&](double a, double b, double c, double d) {
@@ -99,7 +100,8 @@ std::vector<KxGePoint3d> splinePoints(const KxViewPainter& painter, int degree, 
     if (!(t1 > t0)) return ctrl;
     double lengthPx = 0;
     for (int i = 1; i < n; ++i) lengthPx += ctrl[i].distanceTo(ctrl[i - 1]) * painter.scale();
-    const int steps = static_cast<int>(std::clamp(lengthPx / 3, 8.0 * (n - degree), 2000.0));
+    const double wanted = std::isfinite(lengthPx) ? lengthPx / 3 : 8.0;
+    const int steps = static_cast<int>(std::clamp(wanted, std::min(8.0 * (n - degree), 2000.0), 2000.0));
     std::vector<KxGePoint3d> pts;
     pts.reserve(steps + 1);
     for (int s = 0; s <= steps; ++s)

@@ -188,3 +188,37 @@ def test_snapshot_refuses_bad_answers(kxcad, tmp_path, answer, says):
     assert r.returncode == 0, r.stdout + r.stderr
     assert says in r.stderr, r.stderr
     assert not list(tmp_path.glob("plan*"))
+
+
+def test_a_snapshot_file_name_may_hold_spaces_before_its_size(kxcad, tmp_path):
+    src = tmp_path / "in.dxf"
+    doc = ezdxf.new("R2018")
+    doc.modelspace().add_line((0, 0), (10, 10))
+    doc.saveas(src)
+    r = kxcad(src, "-c", "SNAPSHOT", "-c", "%s 48 36" % (tmp_path / "my plan.svg"))
+    assert r.returncode == 0, r.stdout + r.stderr
+    svg = (tmp_path / "my plan.svg").read_text()
+    assert re.search(r'width="48(pt)?" height="36(pt)?"', svg), svg[:300]
+
+
+@pytest.mark.parametrize("mark, removed_shown", [(False, True), (True, False)])
+def test_diffpicture_shows_what_changed_since_the_drawing_was_opened_or_marked(kxcad, tmp_path, mark,
+                                                                               removed_shown):
+    src = tmp_path / "in.dxf"
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    msp.add_line((0, 0), (10, 0))  # a duplicate for -OVERKILL to remove
+    msp.add_line((0, 5), (10, 5))
+    doc.saveas(src)
+    args = [src, "-c", "-OVERKILL", "-c", "ALL", "-c", "", "-c", ""]
+    if mark:
+        args += ["-c", "DIFFPICTURE", "-c", "_Mark"]
+    args += ["-c", "DIFFPICTURE", "-c", "%s 120 90" % (tmp_path / "diff.png")]
+    r = kxcad(*args)
+    assert r.returncode == 0, r.stdout + r.stderr
+    assert ("Changes are recorded from now on." in r.stdout) == mark
+    _, _, rows = png_pixels.read(tmp_path / "diff.png")
+    # Red outside the legend's swatches at the left.
+    red = sum(1 for row in rows for p in row[30:] if png_pixels.near(p, (220, 20, 20), 40))
+    assert (red > 20) == removed_shown, red

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "ViewPictures.h"
 #include "db/KxDbEntities.h"
 #include "db/KxDbRawObject.h"
+#include "dxf/KxDxfFile.h"
 #include "view/KxViewRender.h"
 
 namespace {
@@ -205,5 +207,134 @@ TEST(ViewScene, MarkedEntitiesShowTheirMarkAndHiddenOnesAreCounted) {
         EXPECT_LT(box.x1, 90);
     }
     (void)left;
+}
+}  // namespace
+
+namespace {
+// Numbers no drawing should hold, as a broken file or a bad program may leave them.
+TEST(ViewScene, BrokenNumbersDrawNothingWrongAndNothingFails) {
+    const double nan = std::nan(""), inf = HUGE_VAL, huge = 1e300;
+    auto db = std::make_unique<KxDbDatabase>();
+    kxtest::DrawingBuilder d(db.get());
+    d.line(0, 0, 10, 10);  // something good among them
+    raw(db.get(), "ELLIPSE", [&](KxDbRawEntity* e) {
+        point(e, 10, nan, 0);
+        point(e, 11, huge, 0);
+        e->appendDouble(40, inf);
+    });
+    raw(db.get(), "SPLINE", [&](KxDbRawEntity* e) {
+        e->appendInt(71, 3);
+        for (double k : {0.0, 0.0, 0.0, 0.0, nan, 1.0, 1.0, 1.0}) e->appendDouble(40, k);
+        for (double x : {0.0, huge, nan, 3.0}) point(e, 10, x, 1);
+    });
+    raw(db.get(), "SPLINE", [&](KxDbRawEntity* e) {
+        for (double x : {0.0, inf, 2.0}) point(e, 11, x, 1);
+    });
+    raw(db.get(), "XLINE", [&](KxDbRawEntity* e) {
+        point(e, 10, huge, -huge);
+        point(e, 11, nan, 1);
+    });
+    raw(db.get(), "HATCH", [&](KxDbRawEntity* e) {
+        e->appendInt(70, 0);
+        e->appendInt(91, 1);
+        e->appendInt(92, 2);
+        e->appendInt(72, 1);
+        e->appendInt(73, 1);
+        e->appendInt(93, 3);
+        point(e, 10, 0, 0);
+        e->appendDouble(42, huge);
+        point(e, 10, huge, 0);
+        e->appendDouble(42, nan);
+        point(e, 10, 0, inf);
+        e->appendDouble(42, 0);
+        e->appendInt(97, 0);
+        e->appendInt(78, 1);
+        e->appendDouble(53, nan);
+        e->appendDouble(43, 0);
+        e->appendDouble(44, 0);
+        e->appendDouble(45, 0);
+        e->appendDouble(46, 1e-300);
+        e->appendInt(79, 0);
+    });
+    raw(db.get(), "LEADER", [&](KxDbRawEntity* e) {
+        point(e, 10, nan, nan);
+        point(e, 10, inf, 0);
+    });
+    auto* arc = new KxDbArc(KxGePoint3d(1, 1), 2, 0, 1);
+    d.append(arc);
+    auto* pl = new KxDbPolyline;
+    pl->setVertices({{{0, 0}, huge, 0, 0}, {{1, 0}, nan, huge, nan}, {{2, 2}, 0, 0, 0}});
+    d.append(pl);
+    for (const KxViewWindow& window : {KxViewWindow{-1, -1, 11, 11}, KxViewWindow{0, 0, 1e-300, 1e-300}}) {
+        KxViewRequest request;
+        request.database = db.get();
+        request.window = window;
+        const Drawn drawn = draw(request);
+        EXPECT_TRUE(drawn.result.ok) << drawn.result.error.toUtf8();
+    }
+    KxViewRequest whole;
+    whole.database = db.get();
+    EXPECT_TRUE(draw(whole).result.ok);
+    KX_EXPECT_NO_OPEN_OBJECTS(db.get());
+}
+}  // namespace
+
+namespace {
+TEST(ViewScene, AnArcWithAnAngleFarOutsideATurnIsMeasuredAsItsCircle) {
+    // As a broken file has it: the reader keeps the angle, and stepping through it a quarter turn at
+    // a time would never end. Once in model space, once in a block placed at (10, 0).
+    const std::string arc = "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n 50\n1e300\n 51\n10\n";
+    const std::string dxf =
+        "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nWHEEL\n 70\n0\n 10\n0\n 20\n0\n" + arc +
+        "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + arc +
+        "  0\nINSERT\n  8\n0\n  2\nWHEEL\n 10\n10\n 20\n0\n  0\nENDSEC\n  0\nEOF\n";
+    KxDxfReadResult read = kxdxfReadBuffer(dxf, "arc.dxf");
+    ASSERT_TRUE(read.database) << read.error.toUtf8();
+    KxDbExtents ext;
+    ASSERT_TRUE(kxviewLayoutExtents(read.database.get(), KxDbObjectId(), ext));
+    EXPECT_DOUBLE_EQ(ext.minPoint().x, -2);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 12);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
+    KxViewRequest request;
+    request.database = read.database.get();
+    const Drawn drawn = draw(request);
+    EXPECT_TRUE(drawn.result.ok);
+    EXPECT_EQ(drawn.result.drawn, 2u);
+}
+}  // namespace
+
+namespace {
+TEST(ViewScene, AnArrayOfBlockReferencesDrawsEveryCopy) {
+    // A circle of radius 1 placed 3 columns by 2 rows, 5 units apart (an MINSERT).
+    const std::string dxf =
+        "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nDOT\n 70\n0\n 10\n0\n 20\n0\n"
+        "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\n0\n  2\nDOT\n 10\n0\n 20\n0\n 70\n3\n 71\n2\n "
+        "44\n5\n 45\n5\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    KxDxfReadResult read = kxdxfReadBuffer(dxf, "array.dxf");
+    ASSERT_TRUE(read.database) << read.error.toUtf8();
+    KxDbExtents ext;
+    ASSERT_TRUE(kxviewLayoutExtents(read.database.get(), KxDbObjectId(), ext));
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 11);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 6);
+    KxViewRequest request;
+    request.database = read.database.get();
+    request.width = 130;
+    request.height = 80;
+    request.window = KxViewWindow{-2, -2, 24, 14};  // 5 pixels a unit
+    const Drawn drawn = draw(request);
+    ASSERT_TRUE(drawn.result.ok);
+    // Six circles: ink in each cell of the grid, and none past it.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int x = (2 + c * 5) * 5, y = 80 - (2 + r * 5) * 5;
+            int ink = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    ink += kxviewtest::isPaper(drawn.pixels.at(x + dx, y + dy)) ? 0 : 1;
+            EXPECT_GT(ink, 10) << "column " << c << ", row " << r;
+        }
+    EXPECT_LT(kxviewtest::inkBox(drawn.pixels).x1, (2 + 12) * 5);
 }
 }  // namespace

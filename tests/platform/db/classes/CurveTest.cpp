@@ -56,6 +56,26 @@ TEST(Curves, LinesAndArcs) {
     EXPECT_NEAR(ext.minPoint().y, std::sqrt(0.5), 1e-12);
 }
 
+// An angle read from a file may be so large that a quarter turn added to it changes nothing: the
+// extents still come back, and an arc that starts a whole number of turns on has those of one that
+// starts at its remainder.
+TEST(Curves, ArcExtentsOfHugeAnglesReturn) {
+    const struct {
+        double start, end;
+    } cases[] = {{1e300, 1e300 + 1}, {-1e300, 2}, {1e17, 1e17 + kPi}, {8 * kPi + kPi / 4, 8 * kPi + 3 * kPi / 4}};
+    for (const auto& c : cases) {
+        KxDbExtents ext;
+        ASSERT_EQ(KxDbArc({0, 0, 0}, 1, c.start, c.end).getGeomExtents(ext), Kxen::eOk) << c.start;
+        EXPECT_LE(ext.maxPoint().x, 1 + 1e-9);
+        EXPECT_GE(ext.minPoint().x, -1 - 1e-9);
+    }
+    KxDbExtents turned, plain;
+    KxDbArc({0, 0, 0}, 1, 8 * kPi + kPi / 4, 8 * kPi + 3 * kPi / 4).getGeomExtents(turned);
+    KxDbArc({0, 0, 0}, 1, kPi / 4, 3 * kPi / 4).getGeomExtents(plain);
+    expectNear(turned.maxPoint(), plain.maxPoint());
+    expectNear(turned.minPoint(), plain.minPoint());
+}
+
 TEST(Curves, ArcsInAMirroredPlaneKeepTheirWorldCenter) {
     // Normal -Z: DXF stores the center in the object coordinate system, where x is turned over.
     KxDbCircle c({3, 4, 0}, KxGeVector3d(0, 0, -1), 1);
