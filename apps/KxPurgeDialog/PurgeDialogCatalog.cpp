@@ -104,3 +104,7 @@ int PurgeDialogCatalog::totalPurgeableCount() const {
 KxString PurgeDialogCatalog::displayName(PurgeDialogKind kind) {
     return dlgText(kDlgKindNameFirst + static_cast<unsigned>(kind));
 }
+
+KxString PurgeDialogCatalog::singularName(PurgeDialogKind kind) {
+    return dlgText(kDlgKindSingularFirst + static_cast<unsigned>(kind));
+}

@@ -66,6 +66,8 @@ class PurgeDialogCatalog {
     int totalPurgeableCount() const;
     // The kind's name as the dialog shows it.
     static KxString displayName(PurgeDialogKind kind);
+    // The kind's name for one item ("layer").
+    static KxString singularName(PurgeDialogKind kind);
 
   private:
     std::array<std::unique_ptr<KxDbPurgeCategory>, kPurgeDialogCategoryCount> m_categories;

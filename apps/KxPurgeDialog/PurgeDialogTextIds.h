@@ -31,6 +31,9 @@ enum PurgeDialogTextId : unsigned int {
     kDlgListHeader = 150,  // %d items, %ls kind, %d purgeable
     kDlgListLine = 151,    // %lc purgeable mark, %lc dependent mark, %ls name
     kDlgListLegend = 152,
-    kDlgListEmpty = 153,      // %ls kind
-    kDlgProxyListLine = 154,  // %lc mark, %ls name, %d objects
+    kDlgListEmpty = 153,               // %ls kind
+    kDlgProxyListLine = 154,           // %lc mark, %ls name, %d objects
+    kDlgListHeaderOnePurgeable = 155,  // %ls singular kind
+    kDlgListHeaderOneKept = 156,       // %ls singular kind
+    kDlgKindSingularFirst = 160,       // 160..175: the kinds' names for one item, proxies last
 };

@@ -1,5 +1,7 @@
 #include "KxCadCommands.h"
 
+#include "db/KxDbDatabase.h"
+#include "ed/KxEdCommandLine.h"
 #include "rx/KxRxResourceInstance.h"
 
 namespace {
@@ -42,4 +44,30 @@ bool kxcadRunShortcut(const KxString& name) {
 KxCadSession& kxcadSession() {
     static KxCadSession s;
     return s;
+}
+
+void kxcadNoteSaved(const KxDbDatabase& db) {
+    kxcadSession().savedDatabase = &db;
+    kxcadSession().savedChangeCount = db.changeCount();
+}
+
+bool kxcadChangedSinceSaved(const KxDbDatabase& db) {
+    const KxCadSession& s = kxcadSession();
+    return s.savedDatabase != &db || s.savedChangeCount != db.changeCount();
+}
+
+const std::vector<KxCadAlias>& kxcadAliases() {
+    static const std::vector<KxCadAlias> aliases = {
+        {L"PU", L"PURGE"},
+        {L"-PU", L"-PURGE"},
+        {L"OVERKILL", L"-OVERKILL"},
+        {L"?", L"HELP"},
+    };
+    return aliases;
+}
+
+bool kxcadRunAlias(const KxString& name) {
+    for (const KxCadAlias& a : kxcadAliases())
+        if (kxutEqualNoCase(name, a.alias)) return KxEdCommandProcessor::instance().runCommand(a.command);
+    return false;
 }

@@ -11,16 +11,17 @@
 #include "KxCadDrawingFiles.h"
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
-#include "clean/CleanCommand.h"
-#include "serve/ServeCommand.h"
+#include "KxCadSubcommands.h"
 #include "commands/HardPurgeModule.h"
 #include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdCommandLine.h"
+#include "ed/KxEdCommandLineEditor.h"
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
+#include "ed/KxEdProgressMeter.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxFiles.h"
 #include "rx/KxRxResourceInstance.h"
@@ -39,8 +40,9 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
-    if (argc > 1 && std::string(argv[1]) == "clean") return kxcadCleanMain(argc - 2, argv + 2);
-    if (argc > 1 && std::string(argv[1]) == "serve") return kxcadServeMain(argc - 2, argv + 2);
+
+    int subcommandStatus = 0;
+    if (kxcadRunSubcommand(argc, argv, subcommandStatus)) return subcommandStatus;
 
     KxCadOptions options;
     std::string error;
@@ -102,23 +104,33 @@ int main(int argc, char** argv) {
     else if (options.debugCommands)
         kxcadAddModuleDebugCommands();
 
-    // Input: the -c lines, then the script; otherwise standard input.
+    // Input: the -c lines, then the script; otherwise standard input, edited at a terminal.
     KxEdLineListInput commandLines;
     for (const std::string& line : options.inputLines) commandLines.append(KxString::fromUtf8(line));
     KxEdStreamInput scriptInput(script.get(), false);
     KxEdStreamInput standardInput(stdin, isatty(STDIN_FILENO) != 0);
-    KxEdChainedInput input;
+    KxEdChainedInput chained;
+    std::unique_ptr<KxEdTerminalInput> terminal;
+    KxEdInputSource* input = &chained;
     if (!options.inputLines.empty() || script) {
-        input.add(&commandLines);
-        if (script) input.add(&scriptInput);
+        chained.add(&commandLines);
+        if (script) chained.add(&scriptInput);
+    } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        terminal = std::make_unique<KxEdTerminalInput>(STDIN_FILENO, stdin, stdout);
+        input = terminal.get();
     } else {
-        input.add(&standardInput);
+        chained.add(&standardInput);
     }
     KxEdCommandProcessor& processor = KxEdCommandProcessor::instance();
-    processor.setInput(&input);
-    processor.setFallbackHandler(&kxcadRunShortcut);
+    processor.setInput(input);
+    processor.setFallbackHandler(
+        [](const KxString& name) { return kxcadRunAlias(name) || kxcadRunShortcut(name); });
+    processor.setEndOfInputCommand(L"_QUIT");
+    if (KxApDocument* doc = kxDocManagerPtr()->curDocument()) kxcadNoteSaved(*doc->database());
     KxEdCommandProcessor::Result result = processor.run();
     processor.setInput(nullptr);
+    terminal.reset();
+    kxedHideProgressBar();
     kxedEndOutputLine();
     kxedFlushOutput();
 
@@ -151,6 +163,11 @@ int main(int argc, char** argv) {
             if (!doc || !kxcadWriteDrawing(*doc->database(), *options.output, saveError)) {
                 kxedPrintError(L"kxcad: " + saveError);
                 status = kExitFile;
+            } else {
+                kxutPrintf(L"\n%ls\n", kxutFormat(kxedHostText(kTextSaved).c_str(),
+                                                  KxString::fromUtf8(*options.output).c_str())
+                                           .c_str());
+                kxedFlushOutput();
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdOutput.h"
+#include "ed/KxEdProgressMeter.h"
 #include "rx/KxRxFiles.h"
 
 KxEdInputSource::~KxEdInputSource() = default;
@@ -55,10 +56,50 @@ bool KxEdChainedInput::interactive() const {
     return m_current < m_sources.size() && m_sources[m_current]->interactive();
 }
 
+bool KxEdChainedInput::showsPrompt() const {
+    return m_current < m_sources.size() && m_sources[m_current]->showsPrompt();
+}
+
+void KxEdChainedInput::setPrompt(const KxString& prompt) {
+    if (m_current < m_sources.size()) m_sources[m_current]->setPrompt(prompt);
+}
+
 namespace {
 KxString& lastPrompt() {
     static KxString* p = new KxString;
     return *p;
+}
+
+// The last line of a prompt that a line editor shows with the line it reads.
+KxString& editorPrompt() {
+    static KxString* p = new KxString;
+    return *p;
+}
+
+// A prompt always starts its own line. A line editor is handed the prompt's last line, so that it
+// can draw it again when the line is edited; what comes before is printed.
+void showPrompt(const KxString& prompt) {
+    kxedHideProgressBar();  // a meter's bar never shares the line of a prompt
+    kxedEndOutputLine();
+    KxEdInputSource* input = KxEdCommandProcessor::instance().input();
+    if (!input || !input->showsPrompt()) {
+        kxedWriteOutput(prompt);
+        return;
+    }
+    size_t lineEnd = prompt.rfind(L'\n');
+    if (lineEnd == KxString::npos) {
+        editorPrompt() = prompt;
+        return;
+    }
+    kxedWriteOutput(prompt.substr(0, lineEnd + 1));
+    editorPrompt() = prompt.substr(lineEnd + 1);
+}
+
+// A prompt handed to the editor but never read (the input had ended) is printed after all.
+void printUnreadPrompt() {
+    if (editorPrompt().empty()) return;
+    kxedWriteOutput(editorPrompt());
+    editorPrompt().clear();
 }
 
 KxString trimmed(const KxString& s) {
@@ -75,12 +116,19 @@ const KxString& kxedLastPrompt() {
 
 void kxedReadReplyPromptOnly(const KxString& prompt) {
     lastPrompt() = prompt;
-    kxedEndOutputLine();  // a prompt always starts its own line
-    kxedWriteOutput(prompt);
+    showPrompt(prompt);
 }
 
 bool KxEdCommandProcessor::readLine(KxString& line) {
-    return m_input && m_input->nextLine(line);
+    if (!m_input) return false;
+    if (m_input->showsPrompt()) {
+        m_input->setPrompt(editorPrompt());
+        editorPrompt().clear();
+    }
+    kxedFlushOutput();
+    bool read = m_input->nextLine(line);
+    if (interactive()) kxedNoteLineEnded();  // the terminal showed the line and its end
+    return read;
 }
 
 KxEdReply kxedReadReply(const KxString& prompt) {
@@ -92,15 +140,14 @@ KxEdReply kxedReadReply(const KxString& prompt) {
     bool interactive = proc.input() && proc.input()->interactive();
     KxString line;
     if (proc.inputEnded() || !proc.readLine(line)) {
+        printUnreadPrompt();
         proc.noteInputEnded();
         kxedWriteOutput(kxedHostText(kTextCancel));
         kxedEndOutputLine();
         reply.kind = KxEdReply::kCancel;
         return reply;
     }
-    if (interactive) {
-        kxedNoteLineEnded();  // the terminal showed the answer and its line end
-    } else {
+    if (!interactive) {
         kxedWriteOutput(line);
         kxedEndOutputLine();
     }
@@ -112,7 +159,7 @@ KxEdReply kxedReadReply(const KxString& prompt) {
             return kxedReadReply(waiting);
     }
     if (text == L"^C") {
-        if (!interactive) kxedWriteOutput(kxedHostText(kTextCancel) + L"\n");
+        kxedWriteOutput(kxedHostText(kTextCancel) + L"\n");
         reply.kind = KxEdReply::kCancel;
     } else if (text.empty()) {
         reply.kind = KxEdReply::kEmpty;
@@ -127,7 +174,7 @@ void kxedRejectReply(const KxString& complaint) {
     kxedEndOutputLine();
     kxedWriteOutput(complaint);
     kxedEndOutputLine();
-    if (!lastPrompt().empty()) kxedWriteOutput(lastPrompt());
+    if (!lastPrompt().empty()) showPrompt(lastPrompt());
 }
 
 KxEdCommandProcessor& KxEdCommandProcessor::instance() {
@@ -152,6 +199,7 @@ bool KxEdCommandProcessor::runCommand(const KxString& name) {
     }
     --m_depth;
     m_active = previous;
+    kxedHideProgressBar();  // a meter the command left running holds no output beyond it
     kxedEndOutputLine();
     return true;
 }
@@ -170,34 +218,50 @@ bool KxEdCommandProcessor::runFallback(const KxString& name) {
 
 KxEdCommandProcessor::Result KxEdCommandProcessor::run() {
     m_quit = false;
+    m_lastCommand.clear();  // a new session has nothing to repeat
     for (;;) {
-        bool interactive = m_input && m_input->interactive();
+        const bool atTerminal = interactive();
         KxString prompt = kxedHostText(kTextCommandPrompt);
-        if (interactive) {
-            kxedEndOutputLine();
-            kxedWriteOutput(prompt);
-            kxedFlushOutput();
-        }
+        if (atTerminal) showPrompt(prompt);
         KxString line;
         if (!readLine(line)) {
-            if (interactive) kxedWriteOutput(L"\n");
+            printUnreadPrompt();
             kxedEndOutputLine();
+            // A terminal's end of input (Ctrl-D) asks first; the person may go on.
+            if (atTerminal && !m_endOfInputCommand.empty() && runCommand(m_endOfInputCommand) && !m_quit) {
+                resetInputEnded();
+                continue;
+            }
             return Result::kDone;
         }
-        if (interactive) kxedNoteLineEnded();
         KxString name = trimmed(line);
-        if (name.empty() || name == L"^C") continue;  // Enter or a cancel with no command waiting
-        if (!interactive) {
+        if (name == L"^C") {  // a cancel with no command waiting
+            if (atTerminal) kxedWriteOutput(kxedHostText(kTextCancel) + L"\n");
+            continue;
+        }
+        if (name.empty()) {
+            if (!atTerminal || m_lastCommand.empty()) continue;
+            name = m_lastCommand;  // Enter repeats the last command, as command lines do
+            kxedWriteOutput(name + L"\n");
+        }
+        if (!atTerminal) {
             kxedEndOutputLine();
             kxedWriteOutput(prompt + name);
             kxedEndOutputLine();
         }
         if (!runCommand(name) && !runFallback(name)) {
             kxedPrintError(kxutFormat(kxedHostText(kTextUnknownCommand).c_str(), name.c_str()));
+            // A script with a wrong command stops before it changes more; a person tries again.
+            if (atTerminal) continue;
             return Result::kUnknownCommand;
         }
-        if (m_inputEnded) return Result::kInputEnded;
+        if (atTerminal) m_lastCommand = name;
         if (m_quit) return Result::kDone;
+        if (m_inputEnded) {
+            // Ctrl-D inside a prompt cancelled the command; a terminal can still be read.
+            if (!atTerminal) return Result::kInputEnded;
+            resetInputEnded();
+        }
     }
 }
 

@@ -15,6 +15,10 @@ class KXHOST_API KxEdInputSource {
     // True when a person types at a terminal: the terminal shows what they type, so the host does
     // not echo answers.
     virtual bool interactive() const { return false; }
+    // True when the source shows the prompt itself as it reads (a line editor redraws it with the
+    // line): the host hands it the prompt's last line with setPrompt instead of printing it.
+    virtual bool showsPrompt() const { return false; }
+    virtual void setPrompt(const KxString& prompt) {}
 };
 
 // Lines given up front (the shell's -c values, a test's answers).
@@ -52,6 +56,8 @@ class KXHOST_API KxEdChainedInput : public KxEdInputSource {
     void add(KxEdInputSource* source) { m_sources.push_back(source); }  // not owned
     bool nextLine(KxString& line) override;
     bool interactive() const override;
+    bool showsPrompt() const override;
+    void setPrompt(const KxString& prompt) override;
 
   private:
     std::vector<KxEdInputSource*> m_sources;
@@ -65,8 +71,8 @@ struct KXHOST_API KxEdReply {
 };
 
 // Shows `prompt` (unless empty), reads the answer and, for script input, echoes it after the
-// prompt so that the output reads like a session log. "^C" cancels. When the input has ended the
-// answer is a cancel and the processor remembers that a command was left waiting.
+// prompt so that the output reads like a session log. "^C" cancels (and shows "*Cancel*"). When the input has
+// ended the answer is a cancel and the processor remembers that a command was left waiting.
 KXHOST_API KxEdReply kxedReadReply(const KxString& prompt);
 // Shows a prompt that the next kxedReadReply (given no prompt) answers.
 KXHOST_API void kxedReadReplyPromptOnly(const KxString& prompt);
@@ -88,7 +94,10 @@ class KXHOST_API KxEdCommandProcessor {
     KxEdInputSource* input() const { return m_input; }
 
     // Reads and runs commands until the input ends, an unknown command is named, a command is left
-    // waiting when the input ends, or QUIT is given.
+    // waiting when the input ends, or QUIT is given. At a terminal (interactive input) the session
+    // forgives: an unknown command is said and the next one is asked for, Enter repeats the last
+    // command, and the end of the input runs the end-of-input command (the shell's QUIT, which asks
+    // to save) and goes on unless it asked to quit.
     Result run();
     // Runs one command by name (local, global or "_global"). False when there is no such command.
     bool runCommand(const KxString& name);
@@ -96,6 +105,10 @@ class KXHOST_API KxEdCommandProcessor {
     // Called with a name that is no command; true when it handled the line (the shell lets a system
     // variable's name stand for SETVAR of it).
     void setFallbackHandler(std::function<bool(const KxString&)> handler) { m_fallback = std::move(handler); }
+    // The command run when interactive input ends at the command prompt (empty: none, run() ends).
+    void setEndOfInputCommand(const KxString& name) { m_endOfInputCommand = name; }
+    // The command line Enter repeats at the command prompt (interactive input).
+    const KxString& lastCommand() const { return m_lastCommand; }
 
     bool commandActive() const { return m_depth > 0; }
     const KxString& activeCommand() const { return m_active; }
@@ -121,8 +134,11 @@ class KXHOST_API KxEdCommandProcessor {
 
   private:
     bool runFallback(const KxString& name);
+    bool interactive() const { return m_input && m_input->interactive(); }
     KxEdInputSource* m_input = nullptr;
     std::function<bool(const KxString&)> m_fallback;
+    KxString m_endOfInputCommand;
+    KxString m_lastCommand;
     KxString m_active;
     KxString m_endedIn;
     int m_depth = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 
@@ -52,7 +53,8 @@ bool parseReal(const KxString& text, double& out) {
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(narrow.c_str(), &end);
-    if (end == narrow.c_str() || *end != '\0' || errno == ERANGE) return false;
+    // NaN and infinity are no lengths or coordinates: a tolerance of NaN would match nothing.
+    if (end == narrow.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -1,7 +1,15 @@
 #pragma once
+#include <memory>
+
 #include "rx/KxString.h"
 
+class KxEdOutputCapture;
+
 // A progress bar of the host: drawn on standard error when that is a terminal, silent otherwise.
+// The bar has a line of its own, below the command-line output, and is erased when the meter stops.
+// While the bar stands, the command-line output is held back and written above it at the next step
+// (so a name listed during the work never sticks to the bar); a prompt writes it out and erases
+// the bar.
 class KXHOST_API KxDbHostApplicationProgressMeter {
   public:
     KxDbHostApplicationProgressMeter();
@@ -18,8 +26,15 @@ class KXHOST_API KxDbHostApplicationProgressMeter {
     int limit() const { return m_limit; }
     int position() const { return m_position; }
 
+    // Writes out the output held back and erases the bar (before a prompt, or another meter).
+    void hideBar();
+
   private:
     void draw(bool force);
+    void drawBar(int percent);
+    void passOnOutput();
+    void eraseBar();
+    std::unique_ptr<KxEdOutputCapture> m_held;  // the output written while the bar stands
     KxString m_text;
     int m_limit = 100;
     int m_position = 0;
@@ -51,3 +66,5 @@ class KXHOST_API KxApApp {
 
 // Forces progress drawing on or off (tests); by default it follows whether stderr is a terminal.
 KXHOST_API void kxedSetProgressOutput(bool enabled);
+// Hides the bar that stands, if any, writing out what it held back (prompts call it).
+KXHOST_API void kxedHideProgressBar();

@@ -39,7 +39,8 @@ def test_r12_dollar_space_blocks_are_the_drawing(kxcad, tmp_path):
     out = tmp_path / "out.dxf"
     r = kxcad(source, "-c", "-PURGE", "-c", "_All", "-c", "", "-c", "_No", "-o", out)
     assert r.returncode == 0, r.stdout + r.stderr
-    assert "SPACE" not in r.stdout.upper(), r.stdout
+    # (the folder of the saved file, which kxcad names, is named after this test)
+    assert "SPACE" not in r.stdout.replace(str(tmp_path), "").upper(), r.stdout
     assert _model_space(out) == [("CIRCLE", "WALLS"), ("LINE", "WALLS"), ("LINE", "WALLS")]
     assert out.read_text().count("$MODEL_SPACE") == 2, "the BLOCK keeps the file's name"
 

@@ -78,6 +78,43 @@ def test_help_and_version(run_kxcad):
     assert r.stdout.startswith("kxcad ")
 
 
+def test_help_names_the_commands_of_a_script_and_the_subcommands(run_kxcad):
+    out = run_kxcad("--help").stdout
+    for command in ("SAVEAS", "QSAVE", "QUIT", "SETVAR", "GETVAR", "HELP", "-PURGE", "PURGE", "-OVERKILL"):
+        assert command in out, command
+    for sub in ("clean", "serve"):
+        assert "\n  %s " % sub in out
+        r = run_kxcad(sub, "--help")
+        assert r.returncode == 0 and r.stdout.startswith("Usage: kxcad %s " % sub), r.stdout
+
+
+@pytest.mark.parametrize("sub", ["clean", "serve"])
+def test_a_subcommand_comes_first_and_a_drawing_of_its_name_opens_as_a_path(run_kxcad, tmp_path, sub):
+    r = run_kxcad(sub, tmp_path / "missing.dxf")  # the subcommand takes the rest of the line
+    assert r.returncode != 0 and "more than one drawing" not in r.stderr, r.stderr
+    drawing = tmp_path / sub
+    drawing.write_text("  0\nEOF\n")
+    r = run_kxcad(drawing, "-c", "QUIT")  # a path, not the subcommand
+    assert r.returncode == 0, r.stderr
+
+
+@pytest.mark.parametrize("typed, runs", [("PU", "Enter type of unused objects"),
+                                         ("-PU", "Enter type of unused objects"),
+                                         ("OVERKILL", "Select objects"), ("?", "Aliases:"),
+                                         ("HELP", "Aliases:")])
+def test_aliases_and_help_in_a_script(run_kxcad, settings, typed, runs):
+    r = run_kxcad("-c", typed, "-c", "^C", settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert runs in r.stdout
+
+
+def test_output_option_says_where_it_saved(run_kxcad, settings, tmp_path):
+    out = tmp_path / "saved.dxf"
+    r = run_kxcad("-c", "GETVAR", "-c", "CMDDIA", "-o", out, settings=settings)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.rstrip().endswith("Saved %s." % out)
+
+
 def test_input_value_is_taken_as_it_stands(run_kxcad, settings):
     # "-PURGE" after -c is input, not an option; the module's command ends at once on Enter.
     r = run_kxcad("-c", "-PURGE", "-c", "", settings=settings)

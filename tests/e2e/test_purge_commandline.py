@@ -89,7 +89,8 @@ def test_purge_without_dialog_module_is_the_command_line_purge(kxcad, drawing, t
     rb = kxcad(drawing, "-c", "PURGE", "-c", "_Layers", "-c", "", "-c", "_No", "-o", b)
     assert ra.returncode == 0 and rb.returncode == 0, ra.stderr + rb.stderr
     assert names(ezdxf.readfile(a).layers) == names(ezdxf.readfile(b).layers)
-    strip = lambda s: s.replace("PURGE", "").replace("-", "")  # noqa: E731
+    # The same output but for the command's name and the file it was saved to.
+    strip = lambda s: s.replace(str(a), "").replace(str(b), "").replace("PURGE", "").replace("-", "")  # noqa: E731
     assert strip(ra.stdout) == strip(rb.stdout)
 
 

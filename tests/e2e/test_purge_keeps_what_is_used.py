@@ -41,7 +41,8 @@ def test_r12_space_blocks_are_never_purged(kxcad, tmp_path):
     src = tmp_path / "r12spaces.dxf"
     fx.r12_spaces(src)
     doc, r = purge_all(kxcad, src, tmp_path / "out.dxf")
-    assert "_space" not in r.stdout.lower(), r.stdout
+    # (the folder of the saved file is named after this test)
+    assert "_space" not in r.stdout.replace(str(tmp_path), "").lower(), r.stdout
     assert len(doc.modelspace()) == 2
     assert "B" in doc.blocks and "INBLOCK" in layer_names(doc)
     assert "UNUSED" not in layer_names(doc)

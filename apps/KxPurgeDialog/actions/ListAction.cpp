@@ -14,7 +14,12 @@ void runListAction(PurgeDialogCatalog& catalog) {
         dlgPrint(kDlgListEmpty, kindName.c_str());
         return;
     }
-    dlgPrint(kDlgListHeader, static_cast<int>(items.size()), kindName.c_str(), catalog.purgeableCount(kind));
+    if (items.size() == 1)
+        dlgPrint(items.front().purgeable ? kDlgListHeaderOnePurgeable : kDlgListHeaderOneKept,
+                 PurgeDialogCatalog::singularName(kind).c_str());
+    else
+        dlgPrint(kDlgListHeader, static_cast<int>(items.size()), kindName.c_str(),
+                 catalog.purgeableCount(kind));
     for (const PurgeDialogItem& item : items) {
         const wchar_t mark = item.purgeable ? L'*' : L' ';
         if (kind == PurgeDialogKind::kProxy)

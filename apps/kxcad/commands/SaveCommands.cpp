@@ -16,6 +16,7 @@ void saveTo(KxApDocument* doc, const KxString& fileName) {
         return;
     }
     doc->setFileName(fileName);
+    kxcadNoteSaved(*doc->database());
     kxutPrintf(L"\n%ls\n", kxutFormat(kxedHostText(kTextSaved).c_str(), fileName.c_str()).c_str());
 }
 

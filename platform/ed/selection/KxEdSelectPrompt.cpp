@@ -2,8 +2,10 @@
 //   ALL               every entity of model space
 //   W x1,y1 x2,y2     the entities lying wholly inside the window
 //   C x1,y1 x2,y2     the entities inside or crossing the window (by their extents)
+//   W or C alone      the same, asking for the two corners one after the other
 //   #1A2F             the entity with that handle
 // An empty answer ends the selection; "^C" cancels it.
+#include <cmath>
 #include <cwctype>
 #include <optional>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "db/KxDbHostApplicationServices.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "ed/KxEdCommandLine.h"
+#include "ed/KxEdFormat.h"
 #include "ed/KxEdOutput.h"
 #include "ed/selection/KxEdSelectionSet.h"
 #include "ed/selection/KxEdSelectionSetStore.h"
@@ -25,7 +28,16 @@ enum : unsigned {
     kTextOnLockedLayer = 70903,  // format: count
     kTextSelectionHelp = 70904,
     kTextNothingFound = 70905,
+    kTextFirstCorner = 70906,
+    kTextOppositeCorner = 70907,
+    kTextNotAHandle = 70908,      // format: the answer
+    kTextHandleTooLarge = 70909,  // format: the answer
+    kTextNeedPoint = 70910,
+    kTextOneOnLockedLayer = 70911,
 };
+
+const wchar_t* const kSelectionHelp =
+    L"Answer ALL, W or C (a window, or a crossing window, by two corners), #handle, or press Enter to end.";
 
 struct Window {
     double x1, y1, x2, y2;
@@ -66,7 +78,11 @@ bool parsePoint(const std::wstring& text, double& x, double& y) {
     } catch (...) {
         return false;
     }
-    return true;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+Window windowOf(double x1, double y1, double x2, double y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 // The two corners after the W or C word.
@@ -76,8 +92,41 @@ bool parseWindow(const std::wstring& rest, Window& w) {
     if (gap == std::wstring::npos) return false;
     double x1, y1, x2, y2;
     if (!parsePoint(trim(t.substr(0, gap)), x1, y1) || !parsePoint(trim(t.substr(gap)), x2, y2)) return false;
-    w = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    w = windowOf(x1, y1, x2, y2);
     return true;
+}
+
+enum class Answer { kGiven, kEmpty, kCancel };
+
+// Asks for one corner until the answer is a point.
+Answer askCorner(const KxString& prompt, double& x, double& y) {
+    for (KxEdReply r = kxedReadReply(prompt);; r = kxedReadReply(L"")) {
+        if (r.kind == KxEdReply::kCancel) return Answer::kCancel;
+        if (r.kind == KxEdReply::kEmpty) return Answer::kEmpty;
+        if (parsePoint(trim(r.text), x, y)) return Answer::kGiven;
+        kxedRejectReply(rcCoreMsg(kTextNeedPoint, L"Requires a point: x,y"));
+    }
+}
+
+// The corners of a window asked one after the other. Enter at either drops the window.
+Answer askWindow(Window& w) {
+    double x1, y1, x2, y2;
+    Answer a = askCorner(rcCoreMsg(kTextFirstCorner, L"Specify first corner: "), x1, y1);
+    if (a != Answer::kGiven) return a;
+    a = askCorner(rcCoreMsg(kTextOppositeCorner, L"Specify opposite corner: "), x2, y2);
+    if (a != Answer::kGiven) return a;
+    w = windowOf(x1, y1, x2, y2);
+    return Answer::kGiven;
+}
+
+// A handle as typed after '#': hexadecimal digits that fit in 64 bits.
+enum class HandleText { kValid, kNotHex, kTooLarge };
+HandleText checkHandle(const std::wstring& hex) {
+    if (hex.empty()) return HandleText::kNotHex;
+    for (wchar_t c : hex)
+        if (!std::iswxdigit(c) || c > 0x7f) return HandleText::kNotHex;
+    size_t digits = hex.size() - std::min(hex.find_first_not_of(L'0'), hex.size());
+    return digits > 16 ? HandleText::kTooLarge : HandleText::kValid;
 }
 
 class Selector {
@@ -97,9 +146,11 @@ class Selector {
         report(found, locked);
     }
 
-    void addHandle(KxEdSelectionSetData& set, const std::wstring& hex) {
+    void addHandle(KxEdSelectionSetData& set, std::wstring hex) {
         KxDbHandle h;
         int found = 0, locked = 0;
+        size_t significant = hex.find_first_not_of(L'0');
+        hex = significant == std::wstring::npos ? L"0" : hex.substr(significant);
         if (m_db && KxDbHandle::fromString(hex, h)) {
             KxDbObjectId id = m_db->idFromHandle(h);
             KxDbObjectPointer<KxDbEntity> ent(id, KxDb::kForRead);
@@ -136,7 +187,9 @@ class Selector {
     // The messages are the host's own texts: each is the format, the count its argument.
     void report(int found, int locked) {
         kxutPrintf(rcCoreMsg(kTextFound, L"\n%d found").c_str(), found);
-        if (locked > 0)
+        if (locked == 1)
+            kxutPrintf(L"%ls", rcCoreMsg(kTextOneOnLockedLayer, L"\n1 was on a locked layer.").c_str());
+        else if (locked > 1)
             kxutPrintf(rcCoreMsg(kTextOnLockedLayer, L"\n%d were on a locked layer.").c_str(), locked);
         kxedEndOutputLine();
     }
@@ -166,8 +219,15 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
     kxedSSNewSet(name, set);
     Selector selector(db, refuseLocked);
     const KxString prompt = rcCoreMsg(kTextSelectObjects, L"Select objects: ");
+    bool rejected = false;
+    auto reject = [&rejected](const KxString& complaint) {
+        kxedRejectReply(complaint);
+        rejected = true;
+    };
     for (;;) {
-        KxEdReply reply = kxedReadReply(prompt);
+        // After a complaint the prompt stands again already.
+        KxEdReply reply = kxedReadReply(rejected ? KxString() : prompt);
+        rejected = false;
         if (reply.kind == KxEdReply::kCancel) {
             kxedSSFree(name);
             return RTCAN;
@@ -176,11 +236,23 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
         std::wstring text = trim(reply.text);
         std::wstring word = upper(text.substr(0, text.find_first_of(L" \t")));
         if (!word.empty() && word[0] == L'_') word.erase(0, 1);
+        size_t gap = text.find_first_of(L" \t");
+        std::wstring rest = gap == std::wstring::npos ? std::wstring() : text.substr(gap);
         Window w{};
         if (word == L"ALL") {
             selector.addWhere(*set, [](const KxDbEntity&) { return true; });
-        } else if ((word == L"W" || word == L"C") &&
-                   parseWindow(text.substr(text.find_first_of(L" \t")), w)) {
+        } else if (word == L"W" || word == L"C") {
+            if (trim(rest).empty()) {
+                Answer a = askWindow(w);
+                if (a == Answer::kCancel) {
+                    kxedSSFree(name);
+                    return RTCAN;
+                }
+                if (a == Answer::kEmpty) continue;
+            } else if (!parseWindow(rest, w)) {
+                reject(rcCoreMsg(kTextSelectionHelp, kSelectionHelp));
+                continue;
+            }
             bool window = word == L"W";
             selector.addWhere(*set, [&](const KxDbEntity& e) {
                 KxDbExtents ext;
@@ -188,11 +260,23 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
                 return window ? inside(ext, w) : crossing(ext, w);
             });
         } else if (text.size() > 1 && text[0] == L'#') {
-            selector.addHandle(*set, text.substr(1));
+            std::wstring hex = trim(text.substr(1));
+            switch (checkHandle(hex)) {
+                case HandleText::kValid:
+                    selector.addHandle(*set, hex);
+                    break;
+                case HandleText::kNotHex:
+                    reject(kxutFormat(rcCoreMsg(kTextNotAHandle, L"%ls is not a handle.").c_str(),
+                                      text.substr(1).c_str()));
+                    break;
+                case HandleText::kTooLarge:
+                    reject(
+                        kxutFormat(rcCoreMsg(kTextHandleTooLarge, L"%ls is too large for a handle.").c_str(),
+                                   text.substr(1).c_str()));
+                    break;
+            }
         } else {
-            kxedRejectReply(
-                rcCoreMsg(kTextSelectionHelp,
-                          L"Answer ALL, W x1,y1 x2,y2, C x1,y1 x2,y2, #handle, or press Enter to end."));
+            reject(rcCoreMsg(kTextSelectionHelp, kSelectionHelp));
         }
     }
     if (set->order.empty()) {

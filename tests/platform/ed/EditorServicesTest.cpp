@@ -80,6 +80,41 @@ TEST(ProgressMeter, CountsUpToItsLimitAndDrawsNothingWithoutATerminal) {
     KxApApp::setProgressIndicatorHost(nullptr);
 }
 
+TEST(ProgressMeter, OutputWrittenWhileTheBarStandsComesOutAboveItAtTheNextStep) {
+    kxedSetProgressOutput(true);
+    testing::internal::CaptureStderr();
+    {
+        KxEdOutputCapture out;
+        kxutPrintf(L"Summary");
+        std::unique_ptr<KxDbHostApplicationProgressMeter> meter(kxedNewProgressMeter());
+        meter->setLimit(2);
+        meter->start(L"Listing");
+        EXPECT_EQ(out.text(), L"Summary\n") << "the bar starts a line of its own";
+        kxutPrintf(L"\nLayer : A");
+        EXPECT_EQ(out.text(), L"Summary\n") << "held while the bar stands";
+        meter->meterProgress();
+        EXPECT_EQ(out.text(), L"Summary\nLayer : A\n");
+        kxutPrintf(L"\nLayer : B");
+        meter->stop();
+        EXPECT_EQ(out.text(), L"Summary\nLayer : A\nLayer : B\n");
+        kxutPrintf(L"after");
+        EXPECT_EQ(out.text(), L"Summary\nLayer : A\nLayer : B\nafter") << "a stopped meter holds nothing";
+
+        // A meter left running gives way to a prompt.
+        out.clear();
+        meter->start(L"Listing");
+        kxutPrintf(L"\nLayer : C");
+        KxEdScriptedInput in({L"x"});
+        kxedReadReply(L"\nName: ");
+        EXPECT_EQ(out.text(), L"\nLayer : C\nName: x\n");  // "after" still stood on its line
+        meter.reset();
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    kxedSetProgressOutput(false);
+    EXPECT_NE(err.find("Listing ["), std::string::npos) << err;
+    EXPECT_EQ(err.substr(err.size() - 4), "\r\033[K") << "the bar is erased at the end";
+}
+
 std::vector<KxEdReply::Kind> g_replies;
 void answerTwice() {
     g_replies.push_back(kxedReadReply(L"First: ").kind);

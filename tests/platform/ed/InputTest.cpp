@@ -143,6 +143,13 @@ TEST(GetNumbers, KeepThePresetValueOnEnterAndCancel) {
         EXPECT_NE(out.text().find(L"Requires numeric value."), KxString::npos);
     }
     {
+        // Numbers that are no numbers of a drawing are asked again.
+        KxEdScriptedInput in({L"nan", L"-NaN", L"inf", L"-infinity", L"1e309", L"2"});
+        EXPECT_EQ(kxedGetReal(L"Tolerance: ", &d), RTNORM);
+        EXPECT_EQ(d, 2.0);
+        EXPECT_EQ(in.remaining(), 0u);
+    }
+    {
         KxEdScriptedInput in({L"-1", L"0", L"3"});
         kxedInitGet(RSG_NONEG | RSG_NOZERO, nullptr);
         EXPECT_EQ(kxedGetReal(L"Positive: ", &d), RTNORM);

@@ -86,6 +86,57 @@ TEST_F(SelectionTest, AnswersAddToTheSelectionUntilAnEmptyLine) {
     }
 }
 
+TEST_F(SelectionTest, WindowsAskForTheirCornersWhenTheyComeAlone) {
+    std::vector<KxDbObjectId> ids;
+    struct Case {
+        std::vector<KxString> answers;
+        std::vector<KxDbObjectId> expected;
+    } cases[] = {
+        {{L"W", L"-1,-1", L"2,2", L""}, {a}},
+        {{L"_c", L"4,4", L"5.5,5.5", L""}, {b}},
+        {{L"W", L"2,2", L"-1,-1", L""}, {a}},                    // corners in either order
+        {{L"W", L"x", L"-1,-1", L"1e999,1", L"2,2", L""}, {a}},  // not a point: asked again
+        {{L"C", L"", L"ALL", L""}, {a, b, c}},                   // Enter drops the window
+        {{L"W", L"0,0", L"", L"ALL", L""}, {a, b, c}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(select(k.answers, ids), RTNORM) << m_output.toUtf8();
+        EXPECT_EQ(ids, k.expected) << m_output.toUtf8();
+    }
+    select({L"W", L"-1,-1", L"2,2", L""}, ids);
+    EXPECT_NE(m_output.find(L"Specify first corner: "), KxString::npos) << m_output.toUtf8();
+    EXPECT_NE(m_output.find(L"Specify opposite corner: "), KxString::npos) << m_output.toUtf8();
+    EXPECT_EQ(select({L"C", L"0,0", L"^C"}, ids), RTCAN) << "a cancel at a corner cancels the selection";
+}
+
+TEST_F(SelectionTest, BadHandlesAreNamedForWhatIsWrong) {
+    std::vector<KxDbObjectId> ids;
+    struct Case {
+        KxString answer;
+        const wchar_t* complaint;  // null: taken as a handle
+    } cases[] = {
+        {L"#zz", L"zz is not a handle."},
+        {L"#1G", L"1G is not a handle."},
+        {L"#-1", L"-1 is not a handle."},
+        {L"#10000000000000000", L"10000000000000000 is too large for a handle."},
+        {L"#FFFFFFFFFFFFFFFFF", L"FFFFFFFFFFFFFFFFF is too large for a handle."},
+        {L"#0000000000000000000" + c.handle().toString(), nullptr},  // leading zeros are no digits
+        {L"#FFFFFFFFFFFFFFFF", nullptr},                             // the largest: no such object
+    };
+    for (const Case& k : cases) {
+        select({k.answer, L""}, ids);
+        if (k.complaint) {
+            EXPECT_NE(m_output.find(k.complaint), KxString::npos) << m_output.toUtf8();
+            EXPECT_EQ(m_output.find(L"found"), KxString::npos) << m_output.toUtf8();
+        } else {
+            EXPECT_NE(m_output.find(L"found"), KxString::npos) << m_output.toUtf8();
+            EXPECT_EQ(m_output.find(L"handle."), KxString::npos) << m_output.toUtf8();
+        }
+    }
+    select({L"#0" + c.handle().toString(), L""}, ids);
+    EXPECT_EQ(ids, (std::vector<KxDbObjectId>{c}));
+}
+
 TEST_F(SelectionTest, ACancelSelectsNothing) {
     std::vector<KxDbObjectId> ids;
     EXPECT_EQ(select({L"ALL", L"^C"}, ids), RTCAN);
