@@ -44,7 +44,7 @@ struct Args {
 };
 
 // One conversion as written between '%' and its letter.
-struct Spec {
+struct Directive {
     std::string flags;
     bool leftAlign = false;
     int width = -1;
@@ -61,63 +61,63 @@ struct Spec {
 };
 
 // Reads flags, width, precision and length from `p` (a '*' takes its int from the arguments).
-Spec parseSpec(const wchar_t*& p, Args& args) {
-    Spec spec;
-    while (*p && std::wcschr(L"-+ #0", *p)) spec.flags.push_back(static_cast<char>(*p++));
-    spec.leftAlign = spec.flags.find('-') != std::string::npos;
+Directive parseDirective(const wchar_t*& p, Args& args) {
+    Directive directive;
+    while (*p && std::wcschr(L"-+ #0", *p)) directive.flags.push_back(static_cast<char>(*p++));
+    directive.leftAlign = directive.flags.find('-') != std::string::npos;
     if (*p == L'*') {
-        spec.width = va_arg(args.ap, int);
-        if (spec.width < 0) {
-            spec.leftAlign = true;
-            spec.flags.push_back('-');
-            spec.width = -spec.width;
+        directive.width = va_arg(args.ap, int);
+        if (directive.width < 0) {
+            directive.leftAlign = true;
+            directive.flags.push_back('-');
+            directive.width = -directive.width;
         }
         ++p;
     } else if (*p >= L'0' && *p <= L'9') {
-        spec.width = 0;
-        while (*p >= L'0' && *p <= L'9') spec.width = spec.width * 10 + (*p++ - L'0');
+        directive.width = 0;
+        while (*p >= L'0' && *p <= L'9') directive.width = directive.width * 10 + (*p++ - L'0');
     }
     if (*p == L'.') {
         ++p;
-        spec.precision = 0;
+        directive.precision = 0;
         if (*p == L'*') {
-            spec.precision = va_arg(args.ap, int);
+            directive.precision = va_arg(args.ap, int);
             ++p;
         } else {
-            while (*p >= L'0' && *p <= L'9') spec.precision = spec.precision * 10 + (*p++ - L'0');
+            while (*p >= L'0' && *p <= L'9') directive.precision = directive.precision * 10 + (*p++ - L'0');
         }
     }
     if (*p == L'h') {
         ++p;
         if (*p == L'h') {
-            spec.len = Len::hh;
+            directive.len = Len::hh;
             ++p;
         } else {
-            spec.len = Len::h;
+            directive.len = Len::h;
         }
     } else if (*p == L'l') {
         ++p;
         if (*p == L'l') {
-            spec.len = Len::ll;
+            directive.len = Len::ll;
             ++p;
         } else {
-            spec.len = Len::l;
+            directive.len = Len::l;
         }
     } else if (*p == L'w') {
-        spec.wideString = true;
+        directive.wideString = true;
         ++p;
     } else if (*p == L'j') {
-        spec.len = Len::j, ++p;
+        directive.len = Len::j, ++p;
     } else if (*p == L'z') {
-        spec.len = Len::z, ++p;
+        directive.len = Len::z, ++p;
     } else if (*p == L't') {
-        spec.len = Len::t, ++p;
+        directive.len = Len::t, ++p;
     } else if (*p == L'L') {
-        spec.len = Len::L, ++p;
+        directive.len = Len::L, ++p;
     } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
-        spec.len = Len::ll, p += 3;
+        directive.len = Len::ll, p += 3;
     }
-    return spec;
+    return directive;
 }
 
 long long signedArg(Len len, Args& args) {
@@ -162,20 +162,20 @@ unsigned long long unsignedArg(Len len, Args& args) {
     }
 }
 
-// Appends one conversion `conv` of `spec`; false for a letter that is no conversion.
-bool appendConversion(KxString& out, wchar_t conv, const Spec& spec, Args& args) {
-    const std::string pattern = spec.pattern();
+// Appends one conversion `conv` of `directive`; false for a letter that is no conversion.
+bool appendConversion(KxString& out, wchar_t conv, const Directive& directive, Args& args) {
+    const std::string pattern = directive.pattern();
     const char c = static_cast<char>(conv);
     switch (conv) {
         case L'd':
         case L'i':
-            appendNarrow(out, (pattern + "ll" + c).c_str(), signedArg(spec.len, args));
+            appendNarrow(out, (pattern + "ll" + c).c_str(), signedArg(directive.len, args));
             return true;
         case L'u':
         case L'x':
         case L'X':
         case L'o':
-            appendNarrow(out, (pattern + "ll" + c).c_str(), unsignedArg(spec.len, args));
+            appendNarrow(out, (pattern + "ll" + c).c_str(), unsignedArg(directive.len, args));
             return true;
         case L'f':
         case L'F':
@@ -185,7 +185,7 @@ bool appendConversion(KxString& out, wchar_t conv, const Spec& spec, Args& args)
         case L'G':
         case L'a':
         case L'A':
-            if (spec.len == Len::L)
+            if (directive.len == Len::L)
                 appendNarrow(out, (pattern + "L" + c).c_str(), va_arg(args.ap, long double));
             else
                 appendNarrow(out, (pattern + c).c_str(), va_arg(args.ap, double));
@@ -193,18 +193,18 @@ bool appendConversion(KxString& out, wchar_t conv, const Spec& spec, Args& args)
         case L'c':
         case L'C': {
             const wchar_t ch = static_cast<wchar_t>(va_arg(args.ap, int));
-            appendPadded(out, std::wstring_view(&ch, 1), spec.leftAlign, spec.width, -1);
+            appendPadded(out, std::wstring_view(&ch, 1), directive.leftAlign, directive.width, -1);
             return true;
         }
         case L's':
         case L'S':
-            if (!spec.wideString && (spec.len == Len::h || conv == L'S')) {
+            if (!directive.wideString && (directive.len == Len::h || conv == L'S')) {
                 const char* s = va_arg(args.ap, const char*);
                 const std::wstring w = kxutUtf8ToWide(s ? s : "(null)");
-                appendPadded(out, w, spec.leftAlign, spec.width, spec.precision);
+                appendPadded(out, w, directive.leftAlign, directive.width, directive.precision);
             } else {
                 const wchar_t* s = va_arg(args.ap, const wchar_t*);
-                appendPadded(out, s ? s : L"(null)", spec.leftAlign, spec.width, spec.precision);
+                appendPadded(out, s ? s : L"(null)", directive.leftAlign, directive.width, directive.precision);
             }
             return true;
         case L'p':
@@ -236,7 +236,7 @@ KxString kxutVFormat(const wchar_t* format, va_list ap) {
             ++p;
             continue;
         }
-        const Spec spec = parseSpec(p, args);
+        const Directive directive = parseDirective(p, args);
         const wchar_t conv = *p;
         if (!conv) {  // a lone '%' at the end: print it as it stands
             out.append(start);
@@ -244,7 +244,7 @@ KxString kxutVFormat(const wchar_t* format, va_list ap) {
         }
         ++p;
         // Unknown conversion: print it as it stands, consume nothing.
-        if (!appendConversion(out, conv, spec, args)) out.append(start, p);
+        if (!appendConversion(out, conv, directive, args)) out.append(start, p);
     }
     va_end(args.ap);
     return out;
