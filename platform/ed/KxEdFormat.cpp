@@ -204,7 +204,8 @@ bool appendConversion(KxString& out, wchar_t conv, const Directive& directive, A
                 appendPadded(out, w, directive.leftAlign, directive.width, directive.precision);
             } else {
                 const wchar_t* s = va_arg(args.ap, const wchar_t*);
-                appendPadded(out, s ? s : L"(null)", directive.leftAlign, directive.width, directive.precision);
+                appendPadded(out, s ? s : L"(null)", directive.leftAlign, directive.width,
+                             directive.precision);
             }
             return true;
         case L'p':
