@@ -16,6 +16,12 @@ namespace {
 bool liveEntry(const KxDbDictionary::Entry& e) {
     return e.id.isValid() && !e.id.isErased();
 }
+// An entry that named an object the file did not have: written back as it was read, since a reader
+// that missed the name would make up an object of its own for it.
+bool danglingAsRead(const KxDbDictionary::Entry& e) {
+    const KxDbStub* stub = e.id.stub();
+    return stub && !stub->object && !stub->erased;
+}
 }  // namespace
 
 struct KxDbDictionaryDxf {
@@ -38,9 +44,11 @@ struct KxDbDictionaryDxf {
         auto* d = static_cast<const KxDbDictionary*>(o);
         int code = d->m_hardEntries ? 360 : 350;
         for (const auto& e : d->m_entries) {
-            if (!liveEntry(e)) continue;
+            const bool dangling = !liveEntry(e) && danglingAsRead(e);
+            if (!liveEntry(e) && !dangling) continue;
             tags.push_back(tagStr(3, e.key));
-            tags.push_back(tagId(code, e.id));
+            // A pointer to no object would be written as 0: the handle is written as it was read.
+            tags.push_back(dangling ? tagStr(code, e.id.handle().toString()) : tagId(code, e.id));
         }
     }
     static void end(KxDbObject* o) { static_cast<KxDbDictionary*>(o)->m_pendingKey.clear(); }

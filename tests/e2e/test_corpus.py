@@ -41,7 +41,7 @@ DRAWINGS = {
     "ezdxf-mtext_columns_R2018.dxf": None,
     "ezdxf-text_alignments.dxf": None,
     "atles-cut_test2.dxf": None,
-    "atles-cut_test.dxf": "save adds a multiline style object the drawing did not have",
+    "atles-cut_test.dxf": None,
 }
 
 

@@ -164,6 +164,17 @@ std::vector<KeepCase> keepCases() {
                                {102, "}"},
                                {90, "3"}})},
                      {}});
+    cases.push_back({"a dictionary entry that names an object the file lacks",
+                     drawing("",
+                             groups({{0, "DICTIONARY"},
+                                     {5, "40"},
+                                     {330, "C"},
+                                     {100, "AcDbDictionary"},
+                                     {281, "1"},
+                                     {3, "Standard"},
+                                     {350, "7F"}})),
+                     {written({{3, "Standard"}, {350, "7F"}})},
+                     {}});
     cases.push_back({"an R13 proxy object",
                      drawing("",
                              groups({{0, "ACAD_PROXY_OBJECT"},
