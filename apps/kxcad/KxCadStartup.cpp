@@ -1,7 +1,11 @@
 #include "KxCadStartup.h"
 
+#include "KxCadCommands.h"
+#include "ed/KxApDocManager.h"
 #include "ed/KxCipUtil.h"
+#include "ed/KxEdOutput.h"
 #include "ed/KxSettings.h"
+#include "rx/KxRxDynamicLinker.h"
 
 bool kxcadStartServices(const KxCadOptions& options, std::string& error) {
     if (options.settingsDir) kxedSetSettingsDir(*options.settingsDir);
@@ -18,4 +22,12 @@ bool kxcadStartServices(const KxCadOptions& options, std::string& error) {
 void kxcadStopServices() {
     KxString ignored;
     kxedSetUsageLog("", ignored);
+}
+
+void kxcadEndSession() {
+    kxrxDynamicLinker()->unloadAll();
+    kxcadRemoveHostCommands();
+    kxDocManagerPtr()->closeAll();
+    kxcadStopServices();
+    kxedFlushOutput();
 }

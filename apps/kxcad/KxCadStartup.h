@@ -7,3 +7,8 @@
 bool kxcadStartServices(const KxCadOptions& options, std::string& error);
 // Flushes and closes what kxcadStartServices opened.
 void kxcadStopServices();
+
+// Ends a session that opened a drawing and loaded modules: unloads them (the purge module writes
+// back the settings it holds), removes the shell's commands, closes the drawings, then stops the
+// services. The shell, the batch worker and the server end the same way.
+void kxcadEndSession();

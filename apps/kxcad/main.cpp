@@ -172,11 +172,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Unloading lets the module write back the settings it holds.
-    linker->unloadAll();
-    kxcadRemoveHostCommands();
-    kxDocManagerPtr()->closeAll();
-    kxcadStopServices();
-    kxedFlushOutput();
+    kxcadEndSession();
     return status;
 }

@@ -172,6 +172,7 @@ int kxcadCleanWorker(const KxCadCleanOptions& o) {
         std::unique_ptr<KxDbDatabase> db = kxcadReadDrawing(*o.workerInput, readError);
         if (!db) {
             out.message = readError.toUtf8();
+            kxcadStopServices();
         } else {
             KxDbDatabase* opened = db.get();
             kxDocManagerPtr()->addDocument(std::move(db), KxString::fromUtf8(*o.workerInput));
@@ -182,11 +183,8 @@ int kxcadCleanWorker(const KxCadCleanOptions& o) {
                 clean(o, folder, out);
             else
                 out.message = "cannot load the purge module: " + linker->lastError().toUtf8();
-            linker->unloadAll();
-            kxcadRemoveHostCommands();
-            kxDocManagerPtr()->closeAll();
+            kxcadEndSession();
         }
-        kxcadStopServices();
     }
     kxedFlushOutput();
     if (!writeResult(*o.workerResult, out)) return 1;

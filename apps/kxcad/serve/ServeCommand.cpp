@@ -141,10 +141,6 @@ int kxcadServeMain(int argc, char** argv) {
         status = serve(&config) == 0 ? kExitOk : kExitFile;
         std::printf("The server stopped.\n");
     }
-    linker->unloadAll();
-    kxcadRemoveHostCommands();
-    kxDocManagerPtr()->closeAll();
-    kxcadStopServices();
-    kxedFlushOutput();
+    kxcadEndSession();
     return status;
 }
