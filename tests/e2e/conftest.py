@@ -43,3 +43,16 @@ def dxf_fixtures(tmp_path_factory):
     import make_dxf_fixtures
     folder = tmp_path_factory.mktemp("dxf_fixtures")
     return {name: Path(make_dxf_fixtures.make(name, str(folder))) for name in make_dxf_fixtures.ALL}
+
+
+@pytest.fixture
+def drawing(tmp_path):
+    """A small drawing: one line and one unused layer. Test files that need another drawing define a
+    fixture of this name of their own."""
+    import ezdxf
+    doc = ezdxf.new("R2018")
+    doc.layers.add("UNUSED")
+    doc.modelspace().add_line((0, 0), (1, 0))
+    path = tmp_path / "in.dxf"
+    doc.saveas(path)
+    return path

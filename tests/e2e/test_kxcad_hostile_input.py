@@ -7,16 +7,6 @@ import ezdxf
 import pytest
 
 
-@pytest.fixture
-def drawing(tmp_path):
-    doc = ezdxf.new("R2018")
-    doc.layers.add("UNUSED")
-    doc.modelspace().add_line((0, 0), (1, 0))
-    path = tmp_path / "in.dxf"
-    doc.saveas(path)
-    return path
-
-
 def _special(tmp_path, kind):
     path = tmp_path / ("special-" + kind)
     if kind == "fifo":

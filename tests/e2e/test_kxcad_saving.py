@@ -9,16 +9,6 @@ import ezdxf
 import pytest
 
 
-@pytest.fixture
-def drawing(tmp_path):
-    doc = ezdxf.new("R2018")
-    doc.layers.add("UNUSED")
-    doc.modelspace().add_line((0, 0), (1, 0))
-    path = tmp_path / "in.dxf"
-    doc.saveas(path)
-    return path
-
-
 def _purged(kxcad, path, out):
     r = kxcad(path, "-c", "-PURGE", "-c", "_LAyers", "-c", "", "-c", "_No", "-o", out)
     assert r.returncode == 0, r.stderr
