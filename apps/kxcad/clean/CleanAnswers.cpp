@@ -8,7 +8,9 @@ bool asksForNames(const std::string& kind) {
     return kind != "Zerolength" && kind != "Emptytext" && kind != "Orphaned";
 }
 
-const wchar_t* yesNo(bool b) { return b ? L"_Yes" : L"_No"; }
+const wchar_t* yesNo(bool b) {
+    return b ? L"_Yes" : L"_No";
+}
 
 void addPurge(const KxCadCleanOptions& o, std::vector<KxString>& lines) {
     std::vector<std::string> kinds = o.purgeKinds;

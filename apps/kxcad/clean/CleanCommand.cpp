@@ -29,8 +29,8 @@ class FileProgress {
         const int width = 30;
         int filled = static_cast<int>(width * m_done / m_total);
         std::string shown = name.size() > 40 ? "..." + name.substr(name.size() - 37) : name;
-        std::fprintf(stderr, "\r\033[K[%-*s] %zu/%zu %s", width, std::string(filled, '=').c_str(), m_done, m_total,
-                     shown.c_str());
+        std::fprintf(stderr, "\r\033[K[%-*s] %zu/%zu %s", width, std::string(filled, '=').c_str(), m_done,
+                     m_total, shown.c_str());
         std::fflush(stderr);
     }
     void finish() {
@@ -74,7 +74,8 @@ int kxcadCleanMain(int argc, char** argv) {
     progress.finish();
 
     std::vector<nlohmann::json> drawings;
-    for (size_t i = 0; i < items.size(); ++i) drawings.push_back(kxcadCleanDrawingReport(items[i], results[i]));
+    for (size_t i = 0; i < items.size(); ++i)
+        drawings.push_back(kxcadCleanDrawingReport(items[i], results[i]));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     nlohmann::json report = kxcadCleanReport(o, drawings, seconds);
 

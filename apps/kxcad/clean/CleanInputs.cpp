@@ -9,7 +9,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-bool isDxfName(const fs::path& p) { return strcasecmp(p.extension().string().c_str(), ".dxf") == 0; }
+bool isDxfName(const fs::path& p) {
+    return strcasecmp(p.extension().string().c_str(), ".dxf") == 0;
+}
 
 // Whether `p` lies inside `folder` (both made absolute), so that a walk skips the output folder.
 bool inside(const fs::path& p, const fs::path& folder) {
@@ -34,13 +36,15 @@ void walkFolder(const fs::path& folder, const KxCadCleanOptions& o, std::vector<
     for (const fs::path& p : found) {
         KxCadCleanItem item{p.string(), "", "", ""};
         if (o.outDir && !o.dryRun) item.output = (fs::path(*o.outDir) / fs::relative(p, folder, ec)).string();
-        if (o.picturesDir) item.picture = (fs::path(*o.picturesDir) / fs::relative(p, folder, ec)).string() + ".png";
+        if (o.picturesDir)
+            item.picture = (fs::path(*o.picturesDir) / fs::relative(p, folder, ec)).string() + ".png";
         items.push_back(std::move(item));
     }
 }
 }  // namespace
 
-bool kxcadCollectCleanItems(const KxCadCleanOptions& o, std::vector<KxCadCleanItem>& items, std::string& error) {
+bool kxcadCollectCleanItems(const KxCadCleanOptions& o, std::vector<KxCadCleanItem>& items,
+                            std::string& error) {
     for (const std::string& in : o.inputs) {
         std::error_code ec;
         fs::file_status st = fs::status(in, ec);
@@ -49,7 +53,8 @@ bool kxcadCollectCleanItems(const KxCadCleanOptions& o, std::vector<KxCadCleanIt
             continue;
         }
         KxCadCleanItem item{in, "", "", ""};
-        if (o.picturesDir) item.picture = (fs::path(*o.picturesDir) / fs::path(in).filename()).string() + ".png";
+        if (o.picturesDir)
+            item.picture = (fs::path(*o.picturesDir) / fs::path(in).filename()).string() + ".png";
         if (!fs::exists(st))
             item.problem = "no such file";
         else if (!fs::is_regular_file(st))

@@ -66,14 +66,16 @@ void KxCadChangeJournal::describe(const KxDbObject* obj, State& s) {
     s.info.type = dxfTypeOf(obj);
     s.info.handle = obj->handle().toString().toUtf8();
     if (auto* rec = dynamic_cast<const KxDbSymbolTableRecord*>(obj)) s.info.name = rec->name().toUtf8();
-    if (auto* style = dynamic_cast<const KxDbTextStyleTableRecord*>(obj)) s.info.shapeFile = style->isShapeFile();
+    if (auto* style = dynamic_cast<const KxDbTextStyleTableRecord*>(obj))
+        s.info.shapeFile = style->isShapeFile();
     if (auto* ent = dynamic_cast<const KxDbEntity*>(obj)) s.info.layer = ent->layer().toUtf8();
     const KxDbObject* owner = loadedObject(obj->ownerId());
     if (!owner) return;
     s.owner = obj->ownerId();
     if (auto* dict = dynamic_cast<const KxDbDictionary*>(owner)) {
         KxString key;
-        if (s.info.name.empty() && dict->nameAt(obj->objectId(), key) == Kxen::eOk) s.info.name = key.toUtf8();
+        if (s.info.name.empty() && dict->nameAt(obj->objectId(), key) == Kxen::eOk)
+            s.info.name = key.toUtf8();
     }
     s.ownedByEntity = dynamic_cast<const KxDbEntity*>(owner) != nullptr;
 }
@@ -134,8 +136,8 @@ std::vector<KxCadChangeJournal::Entry> KxCadChangeJournal::entries() const {
 nlohmann::json kxcadJournalToJson(const std::vector<KxCadChangeJournal::Entry>& entries) {
     nlohmann::json list = nlohmann::json::array();
     for (const KxCadChangeJournal::Entry& e : entries) {
-        nlohmann::json j = {{"change", changeWord(e.change)}, {"command", e.command}, {"type", e.type},
-                            {"handle", e.handle}};
+        nlohmann::json j = {
+            {"change", changeWord(e.change)}, {"command", e.command}, {"type", e.type}, {"handle", e.handle}};
         if (!e.name.empty()) j["name"] = e.name;
         if (!e.layer.empty()) j["layer"] = e.layer;
         if (e.shapeFile) j["shapeFile"] = true;

@@ -1,17 +1,33 @@
 #include "CleanOptions.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
 // The global keywords of the purge kinds and of the ignore prompt, as the commands spell them.
-const char* const kPurgeKinds[] = {"Blocks",     "DImstyles",         "LAyers",           "LTypes",
-                                   "SHapes",     "textSTyles",        "MLinestyles",      "Plotstyles",
-                                   "TAblestyles", "Regapps",          "MAterials",        "Visualstyles",
-                                   "MUltileaderstyles", "Groups",     "Zerolength",       "Emptytext",
-                                   "DEtailviewstyles",  "SEctionviewstyles", "Orphaned", "All"};
-const char* const kIgnoreWords[] = {"None",   "All",       "Color",        "LAyer",     "Ltype",   "ltScale",
+const char* const kPurgeKinds[] = {"Blocks",
+                                   "DImstyles",
+                                   "LAyers",
+                                   "LTypes",
+                                   "SHapes",
+                                   "textSTyles",
+                                   "MLinestyles",
+                                   "Plotstyles",
+                                   "TAblestyles",
+                                   "Regapps",
+                                   "MAterials",
+                                   "Visualstyles",
+                                   "MUltileaderstyles",
+                                   "Groups",
+                                   "Zerolength",
+                                   "Emptytext",
+                                   "DEtailviewstyles",
+                                   "SEctionviewstyles",
+                                   "Orphaned",
+                                   "All"};
+const char* const kIgnoreWords[] = {"None",    "All",       "Color",        "LAyer",     "Ltype",   "ltScale",
                                     "LWeight", "Thickness", "TRansparency", "plotSTyle", "Material"};
 
 template <size_t N>
@@ -107,7 +123,8 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
     } else if (name == "--tolerance") {
         char* end = nullptr;
         double t = std::strtod(value.c_str(), &end);
-        if (*end || !std::isfinite(t) || t < 0) return error = "--tolerance takes a number of 0 or more", false;
+        if (*end || !std::isfinite(t) || t < 0)
+            return error = "--tolerance takes a number of 0 or more", false;
         o.tolerance = t;
     } else if (name == "--ignore") {
         const char* keyword = keywordOf(kIgnoreWords, value);
@@ -130,9 +147,9 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
 }  // namespace
 
 bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::string& error) {
-    static const char* const valued[] = {"--out",       "--jobs",   "--report",       "--purge",
-                                         "--names",     "--tolerance", "--ignore",    "--worker-input",
-                                         "--worker-output", "--worker-result", "--pictures", "--worker-picture"};
+    static const char* const valued[] = {
+        "--out",    "--jobs",         "--report",        "--purge",         "--names",    "--tolerance",
+        "--ignore", "--worker-input", "--worker-output", "--worker-result", "--pictures", "--worker-picture"};
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
@@ -161,11 +178,13 @@ bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::st
     if (o.inputs.empty()) return error = "clean: no drawing or folder given", false;
     if (o.outDir && o.inPlace) return error = "clean: --out and --in-place exclude each other", false;
     if (!o.outDir && !o.inPlace && !o.dryRun)
-        return error = "clean: say where the cleaned drawings go (--out DIR or --in-place), or use --dry-run", false;
+        return error = "clean: say where the cleaned drawings go (--out DIR or --in-place), or use --dry-run",
+               false;
     for (const std::string& r : o.reports) {
         size_t dot = r.rfind('.');
         std::string ext = dot == std::string::npos ? "" : r.substr(dot + 1);
-        if (strcasecmp(ext.c_str(), "json") && strcasecmp(ext.c_str(), "csv") && strcasecmp(ext.c_str(), "html"))
+        if (strcasecmp(ext.c_str(), "json") && strcasecmp(ext.c_str(), "csv") &&
+            strcasecmp(ext.c_str(), "html"))
             return error = "clean: a report is FILE.json, FILE.csv or FILE.html (" + r + ")", false;
     }
     return true;

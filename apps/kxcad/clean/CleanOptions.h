@@ -9,8 +9,8 @@ struct KxCadCleanOptions {
     std::optional<std::string> outDir;
     bool inPlace = false;
     bool dryRun = false;
-    unsigned jobs = 0;  // 0: one per core
-    std::vector<std::string> reports;  // FILE.json, FILE.csv, FILE.html
+    unsigned jobs = 0;                       // 0: one per core
+    std::vector<std::string> reports;        // FILE.json, FILE.csv, FILE.html
     std::optional<std::string> picturesDir;  // a before-and-after picture of each drawing
     bool help = false;
 

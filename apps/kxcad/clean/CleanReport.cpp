@@ -36,12 +36,17 @@ std::string purgeKind(const nlohmann::json& change) {
     std::string type = change.value("type", "");
     if (type == "STYLE") return change.value("shapeFile", false) ? "shape" : "text style";
     if (auto it = kinds.find(type); it != kinds.end()) return it->second;
-    if (change.contains("layer")) return type == "TEXT" || type == "MTEXT" ? "empty text" : "zero-length geometry";
+    if (change.contains("layer"))
+        return type == "TEXT" || type == "MTEXT" ? "empty text" : "zero-length geometry";
     return "orphaned data";
 }
 
-bool isPurge(const std::string& command) { return command.find("PURGE") != std::string::npos; }
-bool isOverkill(const std::string& command) { return command.find("OVERKILL") != std::string::npos; }
+bool isPurge(const std::string& command) {
+    return command.find("PURGE") != std::string::npos;
+}
+bool isOverkill(const std::string& command) {
+    return command.find("OVERKILL") != std::string::npos;
+}
 
 // Overkill's work: its own counts of duplicates deleted and of objects combined, and each entity it
 // removed or changed, also summed by entity type and layer.
@@ -50,7 +55,8 @@ nlohmann::json overkillOf(const nlohmann::json& worker) {
     std::map<std::pair<std::string, std::string>, std::pair<int, int>> byType;
     for (const nlohmann::json& c : worker.value("changes", nlohmann::json::array())) {
         if (!isOverkill(c.value("command", ""))) continue;
-        nlohmann::json item = {{"type", c.value("type", "")}, {"layer", c.value("layer", "")},
+        nlohmann::json item = {{"type", c.value("type", "")},
+                               {"layer", c.value("layer", "")},
                                {"handle", c.value("handle", "")}};
         auto& counts = byType[{item["type"], item["layer"]}];
         if (c.value("change", "") == "erased") {
@@ -63,7 +69,9 @@ nlohmann::json overkillOf(const nlohmann::json& worker) {
     }
     nlohmann::json table = nlohmann::json::array();
     for (const auto& [key, counts] : byType)
-        table.push_back({{"type", key.first}, {"layer", key.second}, {"removed", counts.first},
+        table.push_back({{"type", key.first},
+                         {"layer", key.second},
+                         {"removed", counts.first},
                          {"changed", counts.second}});
     nlohmann::json counts = worker.value("overkillCounts", nlohmann::json::object());
     return {{"deleted", counts.value("deleted", 0)},
@@ -91,11 +99,20 @@ std::string csvField(const std::string& s) {
 std::string html(const std::string& s) {
     std::string out;
     for (char c : s) switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     return out;
 }
@@ -136,16 +153,18 @@ nlohmann::json kxcadCleanDrawingReport(const KxCadCleanItem& item, const KxCadCl
     nlohmann::json purged = nlohmann::json::array();
     for (const nlohmann::json& c : changes)
         if (isPurge(c.value("command", "")) && c.value("change", "") == "erased")
-            purged.push_back({{"kind", purgeKind(c)}, {"name", c.value("name", "")}, {"handle", c.value("handle", "")}});
-    nlohmann::json d = {{"input", item.input},
-                        {"output", item.output.empty() ? nlohmann::json() : nlohmann::json(item.output)},
-                        {"status", w.value("status", "failed")},
-                        {"seconds", result.seconds},
-                        {"bytesBefore", result.bytesBefore >= 0 ? nlohmann::json(result.bytesBefore) : nlohmann::json()},
-                        {"bytesAfter", w.contains("bytesAfter") ? w["bytesAfter"] : nlohmann::json()},
-                        {"warnings", result.warnings},
-                        {"purged", purged},
-                        {"overkill", overkillOf(w)}};
+            purged.push_back(
+                {{"kind", purgeKind(c)}, {"name", c.value("name", "")}, {"handle", c.value("handle", "")}});
+    nlohmann::json d = {
+        {"input", item.input},
+        {"output", item.output.empty() ? nlohmann::json() : nlohmann::json(item.output)},
+        {"status", w.value("status", "failed")},
+        {"seconds", result.seconds},
+        {"bytesBefore", result.bytesBefore >= 0 ? nlohmann::json(result.bytesBefore) : nlohmann::json()},
+        {"bytesAfter", w.contains("bytesAfter") ? w["bytesAfter"] : nlohmann::json()},
+        {"warnings", result.warnings},
+        {"purged", purged},
+        {"overkill", overkillOf(w)}};
     if (w.contains("message")) d["message"] = w["message"];
     if (w.contains("picture")) d["picture"] = w["picture"];
     if (d["status"] == "failed") d["output"] = nullptr;
@@ -164,7 +183,9 @@ nlohmann::json kxcadCleanReport(const KxCadCleanOptions& o, const std::vector<nl
             after += d["bytesAfter"].is_number() ? d["bytesAfter"].get<long long>() : 0;
         }
     }
-    nlohmann::json options = {{"mode", o.dryRun ? "dry-run" : o.inPlace ? "in-place" : "out"},
+    nlohmann::json options = {{"mode", o.dryRun    ? "dry-run"
+                                       : o.inPlace ? "in-place"
+                                                   : "out"},
                               {"purge", o.purge},
                               {"purgeKinds", o.purgeKinds},
                               {"names", o.purgeNames},
@@ -200,21 +221,25 @@ nlohmann::json kxcadCleanReport(const KxCadCleanOptions& o, const std::vector<nl
 // One row per change (purged item, overkill deletion or combination); a drawing without any has
 // one row of its own, so every drawing and its status is in the file.
 std::string kxcadCleanReportCsv(const nlohmann::json& report) {
-    std::string out = "input,output,status,message,bytes_before,bytes_after,seconds,action,kind,name,layer,handle\n";
+    std::string out =
+        "input,output,status,message,bytes_before,bytes_after,seconds,action,kind,name,layer,handle\n";
     for (const nlohmann::json& d : report["drawings"]) {
-        std::string head = csvField(d["input"]) + "," + csvField(d["output"].is_string() ? d["output"].get<std::string>() : "") +
-                           "," + std::string(d["status"]) + "," + csvField(d.value("message", "")) + "," +
-                           number(d, "bytesBefore") + "," + number(d, "bytesAfter") + "," + number(d, "seconds");
+        std::string head = csvField(d["input"]) + "," +
+                           csvField(d["output"].is_string() ? d["output"].get<std::string>() : "") + "," +
+                           std::string(d["status"]) + "," + csvField(d.value("message", "")) + "," +
+                           number(d, "bytesBefore") + "," + number(d, "bytesAfter") + "," +
+                           number(d, "seconds");
         bool any = false;
-        auto row = [&](const char* action, const std::string& kind, const std::string& name, const std::string& layer,
-                       const std::string& handle) {
-            out += head + "," + action + "," + csvField(kind) + "," + csvField(name) + "," + csvField(layer) + "," +
-                   csvField(handle) + "\n";
+        auto row = [&](const char* action, const std::string& kind, const std::string& name,
+                       const std::string& layer, const std::string& handle) {
+            out += head + "," + action + "," + csvField(kind) + "," + csvField(name) + "," + csvField(layer) +
+                   "," + csvField(handle) + "\n";
             any = true;
         };
         for (const nlohmann::json& p : d["purged"]) row("purged", p["kind"], p["name"], "", p["handle"]);
         for (const char* action : {"removed", "changed"})
-            for (const nlohmann::json& e : d["overkill"][action]) row(action, e["type"], "", e["layer"], e["handle"]);
+            for (const nlohmann::json& e : d["overkill"][action])
+                row(action, e["type"], "", e["layer"], e["handle"]);
         if (!any) out += head + ",,,,,\n";
     }
     return out;
@@ -231,18 +256,21 @@ std::string kxcadCleanReportHtml(const nlohmann::json& report) {
         "</style></head><body>\n<h1>kxcad clean</h1>\n<p>" +
         html(std::to_string(s["files"].get<int>())) + " drawings: " + s["cleaned"].dump() + " cleaned, " +
         s["unchanged"].dump() + " unchanged, " + s["failed"].dump() + " failed; " + s["bytesBefore"].dump() +
-        " bytes before, " + s["bytesAfter"].dump() + " after; " + html(report["finished"]) + ".</p>\n"
+        " bytes before, " + s["bytesAfter"].dump() + " after; " + html(report["finished"]) +
+        ".</p>\n"
         "<table id=\"drawings\"><thead><tr><th>Drawing</th><th>Status</th><th>Purged</th><th>Deleted</th>"
-        "<th>Combined</th><th>Bytes before</th><th>Bytes after</th><th>Seconds</th><th>Message</th><th>Picture</th></tr>"
+        "<th>Combined</th><th>Bytes before</th><th>Bytes "
+        "after</th><th>Seconds</th><th>Message</th><th>Picture</th></tr>"
         "</thead><tbody>\n";
     for (const nlohmann::json& d : report["drawings"]) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", d["seconds"].get<double>());
         out += std::string("<tr class=\"") + std::string(d["status"]) + "\"><td>" + html(d["input"]) +
-               "</td><td class=\"t\">" + std::string(d["status"]) + "</td><td>" + std::to_string(d["purged"].size()) +
-               "</td><td>" + d["overkill"]["deleted"].dump() + "</td><td>" + d["overkill"]["combined"].dump() + "</td><td>" + number(d, "bytesBefore") + "</td><td>" +
-               number(d, "bytesAfter") + "</td><td>" + seconds + "</td><td class=\"t\">" + html(d.value("message", "")) +
-               "</td><td>" + pictureCell(d) + "</td></tr>\n";
+               "</td><td class=\"t\">" + std::string(d["status"]) + "</td><td>" +
+               std::to_string(d["purged"].size()) + "</td><td>" + d["overkill"]["deleted"].dump() +
+               "</td><td>" + d["overkill"]["combined"].dump() + "</td><td>" + number(d, "bytesBefore") +
+               "</td><td>" + number(d, "bytesAfter") + "</td><td>" + seconds + "</td><td class=\"t\">" +
+               html(d.value("message", "")) + "</td><td>" + pictureCell(d) + "</td></tr>\n";
     }
     out +=
         "</tbody></table>\n<script>\n"
@@ -259,7 +287,8 @@ std::string kxcadCleanReportHtml(const nlohmann::json& report) {
         "      return (x < y ? -1 : x > y ? 1 : 0) * (up ? 1 : -1); }).forEach(r => body.appendChild(r));\n"
         "  };\n"
         "  th.addEventListener('click', sort);\n"
-        "  th.addEventListener('keydown', e => { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); sort(); } });\n"
+        "  th.addEventListener('keydown', e => { if (e.key === 'Enter' || e.key === ' ') { "
+        "e.preventDefault(); sort(); } });\n"
         "});\n</script>\n</body></html>\n";
     return out;
 }
@@ -267,8 +296,9 @@ std::string kxcadCleanReportHtml(const nlohmann::json& report) {
 bool kxcadWriteCleanReport(const nlohmann::json& report, const std::string& path, std::string& error) {
     std::string ext = endingOf(path);
     std::string text = ext == "csv" ? kxcadCleanReportCsv(report)
-                       : ext == "html" ? kxcadCleanReportHtml(report)
-                                       : report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+                       : ext == "html"
+                           ? kxcadCleanReportHtml(report)
+                           : report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     KxRxFileReplacement file;
     std::string why;
     if (file.begin(path, why) && file.write(text, why) && file.commit(why)) return true;

@@ -95,14 +95,15 @@ void kxcadRunCleanWorkers(const std::vector<KxCadCleanItem>& items, const KxCadC
         const KxCadCleanItem& item = items[i];
         results[i].bytesBefore = fileSize(item.input);
         if (!item.problem.empty() || temp.path().empty()) {
-            results[i].worker = failure(item.problem.empty() ? "cannot make a temporary folder" : item.problem);
+            results[i].worker =
+                failure(item.problem.empty() ? "cannot make a temporary folder" : item.problem);
             done(i);
             return;
         }
         Running r{i, Clock::now(), temp.path() + "/" + std::to_string(i) + ".json",
                   temp.path() + "/" + std::to_string(i) + ".err"};
-        std::vector<std::string> args = {self, "clean", "--worker-input", item.input, "--worker-result",
-                                         r.resultFile};
+        std::vector<std::string> args = {self,       "clean",           "--worker-input",
+                                         item.input, "--worker-result", r.resultFile};
         if (!item.output.empty()) args.insert(args.end(), {"--worker-output", item.output});
         if (!item.picture.empty()) args.insert(args.end(), {"--worker-picture", item.picture});
         args.insert(args.end(), choices.begin(), choices.end());

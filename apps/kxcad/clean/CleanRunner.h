@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 
 // What one worker reported, with what the batch measured around it.
 struct KxCadCleanResult {
-    nlohmann::json worker;  // the worker's result (see CleanWorker.h)
+    nlohmann::json worker;              // the worker's result (see CleanWorker.h)
     std::vector<std::string> warnings;  // what the worker said on standard error
     long long bytesBefore = -1;
     double seconds = 0;
