@@ -51,9 +51,9 @@ TEST(HardPurgeDebugCommands, StopwatchPrintsTheSecondsSinceItsLastUse) {
     KxEdOutputCapture out;
     hardPurgeDebugStopwatch();
     const KxString text = out.text();
-    const size_t at = text.find(L"\nStopwatch: ");
+    const size_t at = text.find(L"Stopwatch: ");
     ASSERT_NE(at, KxString::npos) << text.toUtf8();
-    const double seconds = std::stod(text.substr(at + 13));
+    const double seconds = std::stod(text.substr(at + 11));
     EXPECT_GE(seconds, 0.0);
     EXPECT_LT(seconds, 60.0);
     EXPECT_NE(text.find(L" s\n", at), std::wstring::npos);
