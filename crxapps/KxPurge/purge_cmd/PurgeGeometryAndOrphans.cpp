@@ -9,7 +9,7 @@
 
 namespace {
 void printPurgedCount(int n, unsigned int coreMessageOne) {
-    KxString label = rcCoreMsg(coreMessageOne + (n != 1 ? 1 : 0), L"");
+    KxString label = rcCoreMsg(coreMessageOne + (n != 1 ? 1 : 0));
     aprintf(loadKxPurgeResourceString(62383).c_str(), n, label.c_str());
 }
 
