@@ -36,6 +36,15 @@ std::vector<KxDbObjectId> purgeBothWays(KxDbDatabase& db, const std::vector<KxDb
     }
     return list.vec();
 }
+// Two layers of a table, the first used by a hard pointer of one object.
+struct TwoLayersOneUser {
+    TestDb t;
+    GtContainer* layers = t.add<GtContainer>();
+    GtRecord* l1 = t.record(L"L1", layers->objectId());
+    GtRecord* l2 = t.record(L"L2", layers->objectId());
+    GtThing* user = t.add<GtThing>();
+    TwoLayersOneUser() { user->hard = l1->objectId(); }
+};
 }  // namespace
 
 TEST(PurgeFilter, OwnershipByTheOwnerDoesNotKeepAnObject) {
@@ -96,12 +105,10 @@ TEST(PurgeFilter, ACandidateReferencedByAnotherCandidateStays) {
 }
 
 TEST(PurgeFilter, ErasedReferrersDoNotCount) {
-    TestDb t;
-    GtContainer* layers = t.add<GtContainer>();
-    GtRecord* l1 = t.record(L"L1", layers->objectId());
-    GtRecord* l2 = t.record(L"L2", layers->objectId());
-    GtThing* user = t.add<GtThing>();
-    user->hard = l1->objectId();
+    TwoLayersOneUser d;
+    TestDb& t = d.t;
+    GtRecord *l1 = d.l1, *l2 = d.l2;
+    GtThing* user = d.user;
     // An entity of an erased block still names l2 but is gone with its block.
     GtContainer* block = t.add<GtContainer>();
     t.add<GtThing>(block->objectId())->hard = l2->objectId();
@@ -164,12 +171,10 @@ TEST(PurgeFilter, GraphFormDeletesTheNodesItRemoves) {
 }
 
 TEST(PurgeFilter, AskingAgainAtTheSameStateAnswersAlikeUntilAChange) {
-    TestDb t;
-    GtContainer* layers = t.add<GtContainer>();
-    GtRecord* l1 = t.record(L"L1", layers->objectId());
-    GtRecord* l2 = t.record(L"L2", layers->objectId());
-    GtThing* user = t.add<GtThing>();
-    user->hard = l1->objectId();
+    TwoLayersOneUser d;
+    TestDb& t = d.t;
+    GtRecord *l1 = d.l1, *l2 = d.l2;
+    GtThing* user = d.user;
     for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(purgeBothWays(t.db, ids({l1, l2})), ids({l2})) << asked;
 
     // The user moves to the other layer: the remembered answer goes with the change.
