@@ -3,6 +3,7 @@
 with the growth factor per 10× and a flag on anything that grows faster than n log n allows.
 
     bench/scale_bench.py [--sizes 10000,100000,1000000] [--bin-dir DIR] [--timeout S] [--keep DIR]
+                         [--kinds dims,...] [--runs 3] [--actions "why,nav all"]
 
 The drawings are the shapes that large projects have and that once made actions quadratic:
   dims        a layer used by N dimensions, each with its own anonymous block
@@ -168,6 +169,7 @@ def main():
     ap.add_argument("--keep")
     ap.add_argument("--kinds", default="dims,anonblocks,lines,collinear")
     ap.add_argument("--runs", type=int, default=3, help="runs per figure, the best one counts")
+    ap.add_argument("--actions", help="only these actions, comma-separated (to time flagged ones again)")
     args = ap.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
     kxcad = os.path.abspath(os.path.join(args.bin_dir, "kxcad"))
@@ -176,6 +178,10 @@ def main():
     os.makedirs(work, exist_ok=True)
     settings = os.path.join(work, "settings")
     flagged = 0
+
+    def action_wanted(a):
+        return not args.actions or a in args.actions.split(",")
+
     for kind in args.kinds.split(","):
         print("\n== %s" % kind)
         print("%-16s" % "action" + "".join("%12d" % n for n in sizes) + "   growth per 10x")
@@ -187,14 +193,14 @@ def main():
             base = timed(kxcad, drawing, [], settings, args.timeout, args.runs)
             times[("open", n)] = base
             for action, (kinds, lines) in ACTIONS.items():
-                if kind not in kinds.split():
+                if kind not in kinds.split() or not action_wanted(action):
                     continue
                 if any(times.get((action, m)) is None and (action, m) in times for m in sizes if m < n):
                     times[(action, n)] = None  # already past the timeout at a smaller size
                     continue
                 t = timed(kxcad, drawing, lines, settings, args.timeout, args.runs) if base is not None else None
                 times[(action, n)] = t
-        for action in ["open"] + [a for a, (k, _) in ACTIONS.items() if kind in k.split()]:
+        for action in ["open"] + [a for a, (k, _) in ACTIONS.items() if kind in k.split() and action_wanted(a)]:
             row = [times.get((action, n)) for n in sizes]
             cells = "".join("%12s" % ("timeout" if t is None else "%.3f" % t) for t in row)
             growth = []
