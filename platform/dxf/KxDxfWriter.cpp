@@ -637,25 +637,40 @@ void KxDxfWriter::classes() {
             declared.insert(m_info->classes[k + 1].asString());
     for (const KxDbDxfTag& t : m_info->classes) tag(t);
     // Modelled types the file did not declare (a new drawing, or objects added since reading).
-    std::unordered_map<std::string, int> counts;
-    std::unordered_map<const KxRxClass*, const std::string*> typeOf;
+    // Each runtime class is matched to its declaration once; then counting is one lookup per object.
+    constexpr size_t kNone = std::size(kClassDecls);
+    std::vector<int> counts(kNone, 0);
+    std::unordered_map<const KxRxClass*, size_t> declOf;
+    const KxRxClass* lastClass = nullptr;
+    size_t lastDecl = kNone;
     m_db.forEachId([&](KxDbObjectId id) {
         if (!live(id)) return;
         const KxDbObject* o = id.stub()->object;
-        auto it = typeOf.find(o->isA());
-        if (it == typeOf.end()) it = typeOf.emplace(o->isA(), &classText(o, o->dxfClass()).type).first;
-        for (const ClassDecl& c : kClassDecls)
-            if (*it->second == c.dxfName && !declared.count(c.dxfName)) ++counts[c.dxfName];
+        if (o->isA() != lastClass) {
+            auto it = declOf.find(o->isA());
+            if (it == declOf.end()) {
+                const std::string& type = classText(o, o->dxfClass()).type;
+                size_t d = 0;
+                while (d < kNone &&
+                       !(type == kClassDecls[d].dxfName && !declared.count(kClassDecls[d].dxfName)))
+                    ++d;
+                it = declOf.emplace(o->isA(), d).first;
+            }
+            lastClass = o->isA();
+            lastDecl = it->second;
+        }
+        if (lastDecl == kNone) return;
+        ++counts[lastDecl];
     });
-    for (const ClassDecl& c : kClassDecls) {
-        auto it = counts.find(c.dxfName);
-        if (it == counts.end()) continue;
+    for (size_t d = 0; d < kNone; ++d) {
+        if (counts[d] == 0) continue;
+        const ClassDecl& c = kClassDecls[d];
         rawText(0, "CLASS");
         rawText(1, c.dxfName);
         rawText(2, c.className);
         rawText(3, c.app);
         integer(90, c.flags);
-        if (m_version >= KxDbDxfVersion::R2004) integer(91, it->second);
+        if (m_version >= KxDbDxfVersion::R2004) integer(91, counts[d]);
         integer(280, 0);
         integer(281, c.entity ? 1 : 0);
     }
