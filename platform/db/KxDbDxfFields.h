@@ -11,6 +11,8 @@
 // kept with the object, anchored after the last field matched, and written back in that place.
 // Writing: fields in table order; a field that holds its default is skipped unless kAlwaysWrite.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -195,6 +197,38 @@ void setter(KxDbObject* obj, const KxDbDxfValue& v) {
     using Tr = MemberTraits<decltype(P)>;
     fromValue(static_cast<typename Tr::Class*>(obj)->*P, v, T);
 }
+
+// Equal down to the bit (so -0.0 is not taken for 0.0), for values that decide whether to allocate.
+template <typename M>
+bool sameValue(const M& a, const M& b) {
+    if constexpr (std::is_floating_point_v<M>) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    } else if constexpr (std::is_same_v<M, KxGePoint3d> || std::is_same_v<M, KxGeVector3d>) {
+        return sameValue(a.x, b.x) && sameValue(a.y, b.y) && sameValue(a.z, b.z);
+    } else {
+        return a == b;
+    }
+}
+
+template <auto B, auto P, KxDbDxfType T>
+void asideGetter(const KxDbObject* obj, KxDbDxfValue& v) {
+    using Block = typename MemberTraits<decltype(P)>::Class;
+    static const Block kDefaults{};
+    const auto& held = static_cast<const typename MemberTraits<decltype(B)>::Class*>(obj)->*B;
+    toValue((held ? *held : kDefaults).*P, v, T);
+}
+template <auto B, auto P, KxDbDxfType T>
+void asideSetter(KxDbObject* obj, const KxDbDxfValue& v) {
+    using Block = typename MemberTraits<decltype(P)>::Class;
+    auto& held = static_cast<typename MemberTraits<decltype(B)>::Class*>(obj)->*B;
+    if (!held) {
+        Block probe{};
+        fromValue(probe.*P, v, T);
+        if (sameValue(probe.*P, Block{}.*P)) return;  // the default: no block needed
+        held = std::make_unique<Block>();
+    }
+    fromValue((*held).*P, v, T);
+}
 }  // namespace kxdb_dxf_detail
 
 // A plain field bound to member P.
@@ -207,6 +241,21 @@ KxDbDxfField kxdbDxfField(int code, KxDbDxfValue dflt = {}, uint8_t flags = 0) {
     f.dflt = std::move(dflt);
     f.get = &kxdb_dxf_detail::getter<P, T>;
     f.set = &kxdb_dxf_detail::setter<P, T>;
+    return f;
+}
+
+// A field bound to member P of a block that the object allocates on first use: B is the object's
+// std::unique_ptr to the block. A block holds what most objects leave at its defaults, so that they
+// stay small; reading a default allocates nothing.
+template <auto B, auto P, KxDbDxfType T>
+KxDbDxfField kxdbDxfAsideField(int code, KxDbDxfValue dflt = {}, uint8_t flags = 0) {
+    KxDbDxfField f;
+    f.code = static_cast<int16_t>(code);
+    f.type = T;
+    f.flags = flags;
+    f.dflt = std::move(dflt);
+    f.get = &kxdb_dxf_detail::asideGetter<B, P, T>;
+    f.set = &kxdb_dxf_detail::asideSetter<B, P, T>;
     return f;
 }
 
