@@ -29,7 +29,7 @@ void KxDbHandleIndex::rehash(size_t slots) {
     old.swap(m_slots);
     m_slots.assign(slots, nullptr);
     m_mask = slots - 1;
-    m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
+    m_shift = 64 - (static_cast<unsigned>(std::countr_zero(slots)) - kRunBits);
     for (KxDbStub* s : old) {
         if (!s) continue;
         size_t i = slotOf(s->handle.value());

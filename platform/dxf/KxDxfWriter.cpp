@@ -1,6 +1,7 @@
 #include "dxf/KxDxfWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -47,7 +48,37 @@ KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, std::string& out) : m_db(db), m
 
 // ---- groups ----
 
+namespace {
+// The line of a group code, right-aligned to three places, made at compile time for every code.
+constexpr int kFirstCode = -5, kLastCode = 1071;
+struct CodeLine {
+    char text[7] = {};
+    uint8_t size = 0;
+};
+constexpr auto kCodeLines = [] {
+    std::array<CodeLine, kLastCode - kFirstCode + 1> t{};
+    for (int c = kFirstCode; c <= kLastCode; ++c) {
+        char digits[6] = {};
+        size_t n = 0;
+        for (int v = c < 0 ? -c : c; n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+        if (c < 0) digits[n++] = '-';
+        CodeLine& l = t[static_cast<size_t>(c - kFirstCode)];
+        size_t at = 0;
+        for (; at + n < 3; ++at) l.text[at] = ' ';
+        while (n) l.text[at++] = digits[--n];
+        l.text[at++] = '\n';
+        l.size = static_cast<uint8_t>(at);
+    }
+    return t;
+}();
+}  // namespace
+
 void KxDxfWriter::code(int c) {
+    if (c >= kFirstCode && c <= kLastCode) {
+        const CodeLine& l = kCodeLines[static_cast<size_t>(c - kFirstCode)];
+        m_out.append(l.text, l.size);
+        return;
+    }
     char buf[16];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, c);
     size_t n = static_cast<size_t>(p - buf);
