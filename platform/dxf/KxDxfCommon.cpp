@@ -105,3 +105,7 @@ const char* kxdxfAliasForMarker(std::string_view marker) {
         if (marker == a.marker) return a.alias;
     return nullptr;
 }
+
+bool kxdxfIsDictionaryType(std::string_view type) {
+    return type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT";
+}

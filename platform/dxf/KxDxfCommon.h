@@ -21,3 +21,5 @@ bool kxdxfIsRawEntity(const KxDbObject* obj);
 const char* kxdxfMarkerAliasOf(std::string_view marker);
 // The alias written for `marker` by objects that were read with it.
 const char* kxdxfAliasForMarker(std::string_view marker);
+// True for the dictionary types (their group 3 entries are names of the host's own).
+bool kxdxfIsDictionaryType(std::string_view type);

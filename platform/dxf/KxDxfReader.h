@@ -1,5 +1,6 @@
 #pragma once
 // Reads a DXF file (ASCII or binary) into a new database.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class KxDxfReader {
     [[noreturn]] void fail(uint64_t pos, const std::string& what);
     void expectSectionEnd(const std::string& section);
 
+    void startDatabase();
+    void readNamedSection(uint64_t pos);
     void readHeader();
     void readClasses();
     void readTables();
@@ -46,10 +49,20 @@ class KxDxfReader {
 
     KxDbObjectId syntheticRecord(const std::string& name);
     KxDbObjectId build(Place place, KxDbObjectId container);
+    // Where a record's handle, owner and extended data stand (SIZE_MAX: none; xdataAt: the size).
+    struct RecordFrame {
+        size_t handleAt = SIZE_MAX, ownerAt = SIZE_MAX, xdataAt = 0;
+    };
+    RecordFrame frameOf() const;
+    void readXdata(KxDbObject* obj, size_t from);
+    KxDbObjectId addToDatabase(KxDbObject* obj, uint64_t handle);
+    void placeInContainer(Place place, KxDbObjectId id, KxDbObject* obj, KxDbObjectId container,
+                          KxDbObjectId owner);
     KxDbObject* createObject(const std::string& type, KxDbObjectId container);
     void fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
     void fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t from, size_t to, size_t handleAt,
                     size_t ownerAt);
+    struct FieldFill;  // one object's filling under way
     KxDbDxfTag tagOf(const KxDxfToken& t);
     KxDbObjectId idOf(const KxDxfToken& t);
     double doubleOf(const KxDxfToken& t);
@@ -61,6 +74,9 @@ class KxDxfReader {
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
     void makeMissingTables();
     void finish();
+    void resolvePendingNames();
+    void resolveRawNames();
+    void nameXdataApps();
     void resolveHeader();
     void nameProxies();
     KxDbObjectId dictionaryEntry(KxDbObjectId dict, const std::string& key) const;
