@@ -106,17 +106,13 @@ KxDxfTokenizer::KxDxfTokenizer(std::string_view data) : m_data(data) {
 }
 
 bool KxDxfTokenizer::next(KxDxfToken& t) {
-    if (m_pushed) {
-        m_pushed = false;
-        t = m_last;
-        return true;
-    }
+    m_lastAt = m_at;
+    m_lastLine = m_line;
     // Comments (999) may stand anywhere, also inside sections and header variables: they are no data.
     bool ok;
     do {
         ok = m_binary ? nextBinary(t) : nextAscii(t);
     } while (ok && t.code == 999);
-    if (ok) m_last = t;
     return ok;
 }
 

@@ -20,7 +20,7 @@ void kxdxfFormatDouble(double v, std::string& out) {
     size_t n = static_cast<size_t>(p - buf);
     out.append(buf, n);
     // Other readers expect a decimal point in a real number.
-    if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n)) out += ".0";
+    if (std::none_of(buf, p, [](char c) { return c == '.' || c == 'e'; })) out += ".0";
 }
 
 namespace {
@@ -90,7 +90,7 @@ void KxDxfWriter::code(int c) {
 void KxDxfWriter::rawText(int c, std::string_view v) {
     code(c);
     // A value holds no line break: that would end the group early.
-    if (v.find_first_of("\r\n") != std::string_view::npos) {
+    if (std::any_of(v.begin(), v.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) {
         for (char ch : v) m_out += (ch == '\r' || ch == '\n') ? ' ' : ch;
     } else {
         m_out.append(v);
@@ -143,9 +143,12 @@ void KxDxfWriter::pointer(int c, KxDbObjectId id) {
 }
 
 void KxDxfWriter::nameOf(int c, KxDbObjectId id) {
-    std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
-    if (name.empty() && c == 8) name = "0";
-    text(c, name);
+    if (!live(id)) return text(c, c == 8 ? "0" : "");
+    // Many entities name the same few records: each name is made once for the whole save (nothing
+    // changes while the drawing is written).
+    auto [it, fresh] = m_recordNames.try_emplace(id.stub());
+    if (fresh) it->second = kxdxfRecordName(id.stub()->object);
+    text(c, it->second.empty() && c == 8 ? std::string_view("0") : std::string_view(it->second));
 }
 
 void KxDxfWriter::tag(const KxDbDxfTag& t, bool dictionary) {

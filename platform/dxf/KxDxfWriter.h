@@ -93,6 +93,7 @@ class KxDxfWriter {
     bool m_r12 = false;
     std::string m_scratch;
     std::vector<KxDbStub*> m_written;
+    std::unordered_map<const KxDbStub*, std::string> m_recordNames;  // see nameOf()
 };
 
 // Shortest text that reads back as the same double.
