@@ -446,11 +446,15 @@ KxDxfBlockEnds KxDxfWriter::blockEnds(KxDbObjectId record) const {
     return ends;
 }
 
-bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const {
+bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) {
     KxDxfBlockEnds ends = blockEnds(owner->objectId());
     if (ends.begin == id || ends.end == id) return true;
     if (!live(id)) return false;
-    std::string type = kxdxfTypeName(id.stub()->object);
+    // Asked for every entity of a block: the type of a modelled object is its class's, made once.
+    const KxDbObject* o = id.stub()->object;
+    const KxDbRawTags* raw = kxdbRawTags(o);
+    std::string_view type =
+        raw ? std::string_view(raw->dxfName()) : std::string_view(classText(o, o->dxfClass()).type);
     return type == "BLOCK" || type == "ENDBLK";
 }
 

@@ -80,7 +80,7 @@ class KxDxfWriter {
     };
     const ClassText& classText(const KxDbObject* obj, const KxDbDxfClass* cls);
     std::unordered_map<const KxRxClass*, ClassText> m_classTexts;
-    bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const;
+    bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id);
 
     const KxDbDatabase& m_db;
     std::string m_buffer;  // the text not yet handed to m_sink
