@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include "db/KxDbBlockReference.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
+#include "dxf/KxDxfFile.h"
 #include "dxf/KxDxfNames.h"
 
 void kxdxfFormatDouble(double v, std::string& out) {
@@ -787,15 +792,85 @@ void KxDxfWriter::blocks() {
 void KxDxfWriter::entities() {
     rawText(0, "SECTION");
     rawText(2, "ENTITIES");
+    std::vector<const KxDbObject*> top;
     for (KxDbObjectId space : {m_info->modelSpace, m_info->paperSpace}) {
         if (!live(space)) continue;
         const KxDbObject* rec = space.stub()->object;
         std::vector<KxDbObjectId> ents;
         rec->getOwnedObjects(ents);
         for (KxDbObjectId e : ents)
-            if (live(e) && !isBlockEnd(rec, e)) entityWithOwned(e.stub()->object);
+            if (live(e) && !isBlockEnd(rec, e)) top.push_back(e.stub()->object);
     }
+    entityRuns(top);
     rawText(0, "ENDSEC");
+}
+
+namespace {
+std::atomic<unsigned> g_saveThreads{0};
+constexpr size_t kEntitiesPerPiece = 4096;
+
+unsigned saveThreads() {
+    unsigned n = g_saveThreads.load();
+    if (n == 0) n = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    return n;
+}
+}  // namespace
+
+void kxdxfSetSaveThreads(unsigned threads) {
+    g_saveThreads = threads;
+}
+
+KxDxfWriter::KxDxfWriter(const KxDxfWriter& parent, std::string& out)
+    : m_db(parent.m_db), m_out(out), m_info(parent.m_info), m_version(parent.m_version), m_r12(parent.m_r12) {
+    m_codec.setEncoding(m_version >= KxDbDxfVersion::R2007, m_info->codePage);
+}
+
+// Entities are written in pieces of a few thousand by helper writers on other threads, each into a
+// text of its own, handed on in order: the text is the same as one writer's. Writing reads the
+// drawing only; the one thing a lookup builds on its first use, a table's name index, is built here
+// before the helpers start.
+void KxDxfWriter::entityRuns(const std::vector<const KxDbObject*>& top) {
+    const unsigned threads = saveThreads();
+    if (threads <= 1 || top.size() < 2 * kEntitiesPerPiece) {
+        for (const KxDbObject* e : top) entityWithOwned(e);
+        return;
+    }
+    auto buildIndex = [&](KxDbObjectId t) {
+        if (const KxDbSymbolTable* table = live(t) ? KxDbSymbolTable::cast(t.stub()->object) : nullptr)
+            table->has(L"");
+    };
+    for (int k = 1; k <= static_cast<int>(KxDbNameTable::Viewport); ++k)
+        buildIndex(m_db.tableId(static_cast<KxDbNameTable>(k)));
+    for (KxDbObjectId t : m_info->tables) buildIndex(t);
+
+    struct Piece {
+        std::string text;
+        std::vector<KxDbStub*> written;
+    };
+    const size_t pieces = (top.size() + kEntitiesPerPiece - 1) / kEntitiesPerPiece;
+    size_t launched = 0;
+    std::deque<std::future<Piece>> running;  // destroyed first: waits for the helpers on every path
+    auto launch = [&] {
+        const size_t from = launched * kEntitiesPerPiece, to = std::min(top.size(), from + kEntitiesPerPiece);
+        ++launched;
+        running.push_back(std::async(std::launch::async, [this, &top, from, to] {
+            Piece p;
+            KxDxfWriter helper(*this, p.text);
+            p.text.reserve(160 * (to - from));
+            for (size_t k = from; k < to; ++k) helper.entityWithOwned(top[k]);
+            p.written = std::move(helper.m_written);
+            return p;
+        }));
+    };
+    while (launched < pieces && running.size() < 2 * threads) launch();
+    while (!running.empty()) {
+        Piece p = running.front().get();
+        running.pop_front();
+        if (launched < pieces) launch();
+        m_out.append(p.text);
+        m_written.insert(m_written.end(), p.written.begin(), p.written.end());
+        flushIfFull();
+    }
 }
 
 void KxDxfWriter::objects() {

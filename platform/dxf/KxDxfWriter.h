@@ -30,6 +30,10 @@ class KxDxfWriter {
     static constexpr size_t kChunk = size_t(1) << 20;
 
   private:
+    // A helper that writes pieces of the text for `parent` (same drawing, version and encoding) into
+    // `out`.
+    KxDxfWriter(const KxDxfWriter& parent, std::string& out);
+    void entityRuns(const std::vector<const KxDbObject*>& top);
     void header();
     void headerObjectVar(const KxDbHeaderObjectVar& v);
     void describeFreshDrawing();
