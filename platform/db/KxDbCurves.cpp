@@ -67,7 +67,8 @@ const KxDbDxfClass* KxDbLine::dxfClass() const {
 }
 
 void KxDbLine::setUnitNormal(const KxGeVector3d& n) {
-    if (m_extrusion || !kxdb_dxf_detail::sameValue(n, Extrusion{}.normal)) extrusionForWrite().normal = n;
+    if (m_extrusion.allocated() || !kxdb_dxf_detail::sameValue(n, Extrusion{}.normal))
+        m_extrusion.forWrite().normal = n;
 }
 Kxen::ErrorStatus KxDbLine::setStartPoint(const KxGePoint3d& p) {
     assertWriteEnabled();
@@ -81,7 +82,7 @@ Kxen::ErrorStatus KxDbLine::setEndPoint(const KxGePoint3d& p) {
 }
 Kxen::ErrorStatus KxDbLine::setThickness(double t) {
     assertWriteEnabled();
-    if (m_extrusion || !kxdb_dxf_detail::sameValue(t, 0.0)) extrusionForWrite().thickness = t;
+    if (m_extrusion.allocated() || !kxdb_dxf_detail::sameValue(t, 0.0)) m_extrusion.forWrite().thickness = t;
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbLine::setNormal(const KxGeVector3d& n) {

@@ -11,7 +11,7 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     const KxDbDxfClass* dxfClass() const override;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
-               (m_extrusion ? sizeof(Extrusion) : 0);
+               (m_extrusion.allocated() ? sizeof(Extrusion) : 0);
     }
 
     KxGePoint3d startPoint() const { return m_start; }
@@ -39,18 +39,11 @@ class KXHOST_API KxDbLine : public KxDbCurve {
         KxGeVector3d normal{0, 0, 1};
         double thickness = 0;
     };
-    const Extrusion& extrusion() const {
-        static const Extrusion kFlat;
-        return m_extrusion ? *m_extrusion : kFlat;
-    }
-    Extrusion& extrusionForWrite() {
-        if (!m_extrusion) m_extrusion = std::make_unique<Extrusion>();
-        return *m_extrusion;
-    }
+    const Extrusion& extrusion() const { return m_extrusion.get(); }
     void setUnitNormal(const KxGeVector3d& n);
 
     KxGePoint3d m_start, m_end;
-    std::unique_ptr<Extrusion> m_extrusion;
+    KxDbAside<Extrusion> m_extrusion;
 };
 
 // What circles and arcs share: a center kept in the object coordinate system of the normal (as DXF

@@ -12,7 +12,7 @@ KxDbEntity::KxDbEntity() = default;
 KxDbEntity::~KxDbEntity() = default;
 
 void KxDbEntity::setAsideId(KxDbObjectId Aside::*member, KxDbObjectId id) {
-    if (m_aside || !id.isNull()) asideForWrite().*member = id;
+    if (m_aside.allocated() || !id.isNull()) asideForWrite().*member = id;
 }
 
 const KxDbDxfClass* KxDbEntity::classDxf() {
@@ -117,7 +117,7 @@ Kxen::ErrorStatus KxDbEntity::setColorIndex(int color) {
 
 void KxDbEntity::setTrueColor(int32_t rgb) {
     assertWriteEnabled();
-    if (m_aside || rgb != aside().trueColor) asideForWrite().trueColor = rgb;
+    if (m_aside.allocated() || rgb != aside().trueColor) asideForWrite().trueColor = rgb;
 }
 
 Kxen::ErrorStatus KxDbEntity::setLineWeight(int lw) {
@@ -130,20 +130,20 @@ Kxen::ErrorStatus KxDbEntity::setLineWeight(int lw) {
 Kxen::ErrorStatus KxDbEntity::setLinetypeScale(double s) {
     if (!(s > 0)) return Kxen::eInvalidInput;
     assertWriteEnabled();
-    if (m_aside || s != aside().ltScale) asideForWrite().ltScale = s;
+    if (m_aside.allocated() || s != aside().ltScale) asideForWrite().ltScale = s;
     return Kxen::eOk;
 }
 
 Kxen::ErrorStatus KxDbEntity::setVisibility(KxDb::Visibility v) {
     assertWriteEnabled();
     const int16_t invisible = v == KxDb::kInvisible ? 1 : 0;
-    if (m_aside || invisible) asideForWrite().invisible = invisible;
+    if (m_aside.allocated() || invisible) asideForWrite().invisible = invisible;
     return Kxen::eOk;
 }
 
 void KxDbEntity::setTransparency(int32_t t) {
     assertWriteEnabled();
-    if (m_aside || t != aside().transparency) asideForWrite().transparency = t;
+    if (m_aside.allocated() || t != aside().transparency) asideForWrite().transparency = t;
 }
 
 KxDbObjectId KxDbEntity::materialId() const {
@@ -171,10 +171,10 @@ Kxen::ErrorStatus KxDbEntity::setPropertiesFrom(const KxDbEntity* other) {
     m_layer = other->m_layer.isNull() ? other->layerId() : other->m_layer;
     m_linetype = other->m_linetype;
     // Everything aside but the paper-space flag, which stays the entity's own.
-    if (other->m_aside || m_aside) {
+    if (other->m_aside.allocated() || m_aside.allocated()) {
         const int16_t paperSpace = aside().paperSpace;
         asideForWrite() = other->aside();
-        m_aside->paperSpace = paperSpace;
+        asideForWrite().paperSpace = paperSpace;
     }
     m_color = other->m_color;
     m_lineWeight = other->m_lineWeight;
@@ -202,7 +202,8 @@ Kxen::ErrorStatus KxDbEntity::transformBy(const KxGeMatrix3d&) {
 }
 
 size_t KxDbEntity::objectSize() const {
-    return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject) + (m_aside ? sizeof(Aside) : 0);
+    return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject) +
+           (m_aside.allocated() ? sizeof(Aside) : 0);
 }
 
 // ---- KxDbCurve ----

@@ -95,14 +95,8 @@ class KXHOST_API KxDbEntity : public KxDbObject {
         int16_t paperSpace = 0;
         int16_t invisible = 0;
     };
-    const Aside& aside() const {
-        static const Aside kDefaults;
-        return m_aside ? *m_aside : kDefaults;
-    }
-    Aside& asideForWrite() {
-        if (!m_aside) m_aside = std::make_unique<Aside>();
-        return *m_aside;
-    }
+    const Aside& aside() const { return m_aside.get(); }
+    Aside& asideForWrite() { return m_aside.forWrite(); }
     void setAsideId(KxDbObjectId Aside::*member, KxDbObjectId id);
 
     // Two-byte fields first: they fill the end of the base object.
@@ -111,7 +105,7 @@ class KXHOST_API KxDbEntity : public KxDbObject {
     // Raw stored ids (null when not set), for field tables of subclasses.
     KxDbObjectId m_layer;
     KxDbObjectId m_linetype;
-    std::unique_ptr<Aside> m_aside;
+    KxDbAside<Aside> m_aside;
 };
 
 // A curve: something with a start, an end and a parameter between them.
