@@ -2,9 +2,11 @@
 // writer makes, whatever the number of threads, in memory and in a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "DxfSaveInChild.h"
 #include "DxfTestFiles.h"
 #include "KxTestSupport.h"
 #include "dxf/KxDxfFile.h"
@@ -161,6 +163,25 @@ TEST(DxfParallelSave, TheTextDoesNotDependOnTheThreads) {
     std::ostringstream saved;
     saved << in.rdbuf();
     EXPECT_TRUE(saved.str() == one);
+}
+
+TEST(DxfParallelSave, AFileThatFillsUpWhileThreadsWriteLeavesTheTargetAlone) {
+    KxDxfReadResult r = kxdxfReadBuffer(drawing(mixedEntities(12000)), "mixed.dxf");
+    ASSERT_NE(r.database, nullptr) << r.error.toUtf8();
+    const std::string dir = kxtest::makeTempDir();
+    const std::string path = dir + "/out.dxf";
+    std::ofstream(path) << "old content";
+    // Past the first piece handed to the file, while later pieces are still being written.
+    kxdxfSetSaveThreads(4);
+    const std::string error = saveWithFileSizeLimit(*r.database, path, (3u << 20) / 2);
+    kxdxfSetSaveThreads(0);
+    EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
+    std::ifstream in(path);
+    std::string old;
+    std::getline(in, old);
+    EXPECT_EQ(old, "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace
