@@ -792,14 +792,14 @@ void KxDxfWriter::blocks() {
 void KxDxfWriter::entities() {
     rawText(0, "SECTION");
     rawText(2, "ENTITIES");
-    std::vector<const KxDbObject*> top;
+    std::vector<SpaceEntity> top;
     for (KxDbObjectId space : {m_info->modelSpace, m_info->paperSpace}) {
         if (!live(space)) continue;
         const KxDbObject* rec = space.stub()->object;
         std::vector<KxDbObjectId> ents;
         rec->getOwnedObjects(ents);
         for (KxDbObjectId e : ents)
-            if (live(e) && !isBlockEnd(rec, e)) top.push_back(e.stub()->object);
+            if (live(e)) top.push_back({rec, e});
     }
     entityRuns(top);
     rawText(0, "ENDSEC");
@@ -829,10 +829,14 @@ KxDxfWriter::KxDxfWriter(const KxDxfWriter& parent, std::string& out)
 // text of its own, handed on in order: the text is the same as one writer's. Writing reads the
 // drawing only; the one thing a lookup builds on its first use, a table's name index, is built here
 // before the helpers start.
-void KxDxfWriter::entityRuns(const std::vector<const KxDbObject*>& top) {
+void KxDxfWriter::spaceEntity(const SpaceEntity& e) {
+    if (!isBlockEnd(e.space, e.id)) entityWithOwned(e.id.stub()->object);
+}
+
+void KxDxfWriter::entityRuns(const std::vector<SpaceEntity>& top) {
     const unsigned threads = saveThreads();
     if (threads <= 1 || top.size() < 2 * kEntitiesPerPiece) {
-        for (const KxDbObject* e : top) entityWithOwned(e);
+        for (const SpaceEntity& e : top) spaceEntity(e);
         return;
     }
     auto buildIndex = [&](KxDbObjectId t) {
@@ -857,7 +861,7 @@ void KxDxfWriter::entityRuns(const std::vector<const KxDbObject*>& top) {
             Piece p;
             KxDxfWriter helper(*this, p.text);
             p.text.reserve(160 * (to - from));
-            for (size_t k = from; k < to; ++k) helper.entityWithOwned(top[k]);
+            for (size_t k = from; k < to; ++k) helper.spaceEntity(top[k]);
             p.written = std::move(helper.m_written);
             return p;
         }));

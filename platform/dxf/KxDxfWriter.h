@@ -33,7 +33,13 @@ class KxDxfWriter {
     // A helper that writes pieces of the text for `parent` (same drawing, version and encoding) into
     // `out`.
     KxDxfWriter(const KxDxfWriter& parent, std::string& out);
-    void entityRuns(const std::vector<const KxDbObject*>& top);
+    // An entity of model or paper space, written unless it is the space's BLOCK or ENDBLK.
+    struct SpaceEntity {
+        const KxDbObject* space;
+        KxDbObjectId id;
+    };
+    void spaceEntity(const SpaceEntity& e);
+    void entityRuns(const std::vector<SpaceEntity>& top);
     void header();
     void headerObjectVar(const KxDbHeaderObjectVar& v);
     void describeFreshDrawing();
