@@ -31,5 +31,5 @@ KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, 
 KXHOST_API bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error);
 
 // How many threads a save may use to write entities (0, the default: up to four, as the machine has
-// cores). The text written does not depend on it.
-KXHOST_API void kxdxfSetSaveThreads(unsigned threads);
+// cores; 1: none besides the caller's). What is written does not depend on it.
+KXHOST_API void kxdxfSetThreads(unsigned threads);

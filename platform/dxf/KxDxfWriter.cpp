@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -806,19 +805,8 @@ void KxDxfWriter::entities() {
 }
 
 namespace {
-std::atomic<unsigned> g_saveThreads{0};
 constexpr size_t kEntitiesPerPiece = 4096;
-
-unsigned saveThreads() {
-    unsigned n = g_saveThreads.load();
-    if (n == 0) n = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-    return n;
-}
 }  // namespace
-
-void kxdxfSetSaveThreads(unsigned threads) {
-    g_saveThreads = threads;
-}
 
 KxDxfWriter::KxDxfWriter(const KxDxfWriter& parent, std::string& out)
     : m_db(parent.m_db), m_out(out), m_info(parent.m_info), m_version(parent.m_version), m_r12(parent.m_r12) {
@@ -834,7 +822,7 @@ void KxDxfWriter::spaceEntity(const SpaceEntity& e) {
 }
 
 void KxDxfWriter::entityRuns(const std::vector<SpaceEntity>& top) {
-    const unsigned threads = saveThreads();
+    const unsigned threads = kxdxfThreads();
     if (threads <= 1 || top.size() < 2 * kEntitiesPerPiece) {
         for (const SpaceEntity& e : top) spaceEntity(e);
         return;

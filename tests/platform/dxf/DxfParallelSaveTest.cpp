@@ -132,11 +132,11 @@ std::string mixedEntities(int count) {
 }
 
 std::string written(const KxDbDatabase& db, unsigned threads) {
-    kxdxfSetSaveThreads(threads);
+    kxdxfSetThreads(threads);
     std::string text;
     KxString error;
     EXPECT_TRUE(kxdxfWriteString(db, text, error)) << error.toUtf8();
-    kxdxfSetSaveThreads(0);
+    kxdxfSetThreads(0);
     return text;
 }
 
@@ -154,11 +154,11 @@ TEST(DxfParallelSave, TheTextDoesNotDependOnTheThreads) {
                                  << std::mismatch(one.begin(), one.end(), many.begin()).first - one.begin();
     }
     // Through a file: the pieces go to it in order.
-    kxdxfSetSaveThreads(4);
+    kxdxfSetThreads(4);
     const std::string path = kxtest::makeTempDir() + "/mixed.dxf";
     KxString error;
     ASSERT_TRUE(kxdxfWriteFile(*r.database, path, error)) << error.toUtf8();
-    kxdxfSetSaveThreads(0);
+    kxdxfSetThreads(0);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream saved;
     saved << in.rdbuf();
@@ -172,9 +172,9 @@ TEST(DxfParallelSave, AFileThatFillsUpWhileThreadsWriteLeavesTheTargetAlone) {
     const std::string path = dir + "/out.dxf";
     std::ofstream(path) << "old content";
     // Past the first piece handed to the file, while later pieces are still being written.
-    kxdxfSetSaveThreads(4);
+    kxdxfSetThreads(4);
     const std::string error = saveWithFileSizeLimit(*r.database, path, (3u << 20) / 2);
-    kxdxfSetSaveThreads(0);
+    kxdxfSetThreads(0);
     EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
     std::ifstream in(path);
     std::string old;
