@@ -73,6 +73,11 @@ class Store {
             auto it = seen->find(key);
             if (it != seen->end() && *it == value) return true;
         }
+        bool onlyIfMissing = false;
+        if (const json* handed = walk(&m_defaults, path)) {
+            auto it = handed->find(key);
+            onlyIfMissing = it != handed->end() && *it == value;
+        }
         if (!lock) lock = std::make_unique<FileLock>(file, true);
         if (!lock->held()) {
             why = lock->why();
@@ -83,6 +88,13 @@ class Store {
             why += "; the file is left as it is";
             return false;
         }
+        if (onlyIfMissing) {
+            const json* there = walk(&current, path);
+            if (there && there->contains(key)) {  // stored meanwhile by another process: it stays
+                m_user = std::move(current);
+                return true;
+            }
+        }
         walkCreate(current, path)[key] = value;
         if (!File::write(file, current, why)) return false;
         m_user = std::move(current);
@@ -90,10 +102,20 @@ class Store {
         return true;
     }
 
+    // A key this process asked for and did not find: it was handed the caller's default. Storing
+    // that default later fills the key in only while the file still lacks it, so a first run that
+    // ends by storing every default does not undo what a parallel run stored meanwhile.
+    void noteDefault(const std::vector<std::string>& path, const std::string& key, const json& value) {
+        if (const json* seen = walk(&m_seen, path); seen && seen->contains(key)) return;
+        json& node = walkCreate(m_defaults, path);
+        if (!node.contains(key)) node[key] = value;
+    }
+
     void reset() {
         m_userLoaded = m_productLoaded = m_userBroken = false;
         m_user = json::object();
         m_seen = json::object();
+        m_defaults = json::object();
         m_product = json::object();
     }
 
@@ -160,7 +182,8 @@ class Store {
 
     bool m_userLoaded = false, m_productLoaded = false, m_userBroken = false;
     json m_user = json::object();
-    json m_seen = json::object();  // what this process read, and what it stored itself since
+    json m_seen = json::object();      // what this process read, and what it stored itself since
+    json m_defaults = json::object();  // the defaults it was handed for keys the file lacked
     json m_product = json::object();
     std::set<std::string> m_reported;
 };
@@ -225,6 +248,14 @@ const json* resolve(const Container::Impl& c) {
     return Store::walk(user, full);
 }
 
+// The caller's default for a key the user file lacks is what this process saw there.
+void noteDefault(const Container::Impl& c, const char* key, const json& value) {
+    if (c.root == RootKind::kProduct || !*key) return;
+    std::vector<std::string> full = userPrefix(c.root);
+    full.insert(full.end(), c.path.begin(), c.path.end());
+    Store::get().noteDefault(full, key, value);
+}
+
 bool store(Container::Impl& c, const wchar_t* key, const json& value) {
     if (!c.write || c.root == RootKind::kProduct || !key || !*key) return false;
     std::vector<std::string> full = userPrefix(c.root);
@@ -247,10 +278,13 @@ bool Container::good() const {
 
 uint32_t Container::getUInt32(const wchar_t* key, uint32_t defaultValue) const {
     if (!m_impl || !key) return defaultValue;
+    const std::string name = kxutWideToUtf8(key);
     const json* node = resolve(*m_impl);
-    if (!node) return defaultValue;
-    auto it = node->find(kxutWideToUtf8(key));
-    if (it == node->end()) return defaultValue;
+    auto it = node ? node->find(name) : json::const_iterator();
+    if (!node || it == node->end()) {
+        noteDefault(*m_impl, name.c_str(), json(defaultValue));
+        return defaultValue;
+    }
     if (it->is_number_unsigned() && it->get<uint64_t>() <= UINT32_MAX)
         return static_cast<uint32_t>(it->get<uint64_t>());
     if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= UINT32_MAX)
@@ -262,10 +296,14 @@ uint32_t Container::getUInt32(const wchar_t* key, uint32_t defaultValue) const {
 KxString Container::getString(const wchar_t* key, const wchar_t* defaultValue) const {
     KxString def = defaultValue ? defaultValue : L"";
     if (!m_impl || !key) return def;
+    const std::string name = kxutWideToUtf8(key);
     const json* node = resolve(*m_impl);
-    if (!node) return def;
-    auto it = node->find(kxutWideToUtf8(key));
-    if (it == node->end() || !it->is_string()) return def;
+    auto it = node ? node->find(name) : json::const_iterator();
+    if (!node || it == node->end()) {
+        noteDefault(*m_impl, name.c_str(), json(def.toUtf8()));
+        return def;
+    }
+    if (!it->is_string()) return def;
     return KxString::fromUtf8(it->get<std::string>());
 }
 
