@@ -108,3 +108,17 @@ KxString PurgeDialogCatalog::displayName(PurgeDialogKind kind) {
 KxString PurgeDialogCatalog::singularName(PurgeDialogKind kind) {
     return dlgText(kDlgKindSingularFirst + static_cast<unsigned>(kind));
 }
+
+const char* PurgeDialogCatalog::key(PurgeDialogKind kind) {
+    if (kind == PurgeDialogKind::kProxy) return "proxies";
+    return kxPurgeKinds()[static_cast<size_t>(kind)].key;
+}
+
+bool PurgeDialogCatalog::kindOfKey(std::string_view wanted, PurgeDialogKind& kind) {
+    for (int k = 0; k <= static_cast<int>(PurgeDialogKind::kProxy); ++k)
+        if (wanted == key(static_cast<PurgeDialogKind>(k))) {
+            kind = static_cast<PurgeDialogKind>(k);
+            return true;
+        }
+    return false;
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "catalog/KxDbPurgeCategory.h"
@@ -13,27 +14,11 @@
 class KxDbDatabase;
 
 // A kind of the dialog: a listed kind of the purge module by its index in the module's table of
-// kinds, then proxies. The names are for callers that pick one kind (the browser session's keys).
+// kinds, then proxies.
 enum class PurgeDialogKind : int {
-    kBlock,
-    kDimensionStyle,
-    kLayer,
-    kLineType,
-    kMaterial,
-    kMLineStyle,
-    kPlotStyle,
-    kShape,
-    kTableStyle,
-    kTextStyle,
-    kVisualStyle,
-    kMLeaderStyle,
-    kGroup,
-    kDetailViewStyle,
-    kSectionViewStyle,
-    kProxy,
+    kBlock = 0,  // the first row of the table
+    kProxy = kPurgeListedKindCount,
 };
-static_assert(static_cast<int>(PurgeDialogKind::kProxy) == kPurgeListedKindCount,
-              "one named dialog kind per listed kind of the module's table, then proxies");
 inline constexpr int kPurgeDialogCategoryCount = kPurgeListedKindCount;  // proxies not counted
 
 // One item as the dialog shows and chooses it.
@@ -68,6 +53,9 @@ class PurgeDialogCatalog {
     static KxString displayName(PurgeDialogKind kind);
     // The kind's name for one item ("layer").
     static KxString singularName(PurgeDialogKind kind);
+    // The kind's name where programs name kinds ("layers", "proxies"), and the kind of such a name.
+    static const char* key(PurgeDialogKind kind);
+    static bool kindOfKey(std::string_view key, PurgeDialogKind& kind);
 
   private:
     std::array<std::unique_ptr<KxDbPurgeCategory>, kPurgeDialogCategoryCount> m_categories;

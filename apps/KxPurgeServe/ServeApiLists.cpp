@@ -31,7 +31,7 @@ nlohmann::json kxServeState(KxServeSession& s, const KxServeRequest&) {
     nlohmann::json kinds = nlohmann::json::array();
     for (int k = 0; k <= kPurgeDialogCategoryCount; ++k) {
         auto kind = static_cast<PurgeDialogKind>(k);
-        kinds.push_back({{"kind", KxServeSession::keyOf(kind)},
+        kinds.push_back({{"kind", PurgeDialogCatalog::key(kind)},
                          {"title", utf8(PurgeDialogCatalog::displayName(kind))},
                          {"items", catalog.itemCount(kind)},
                          {"purgeable", catalog.purgeableCount(kind)}});
@@ -53,7 +53,7 @@ nlohmann::json kxServeItems(KxServeSession& s, const KxServeRequest& r) {
                          {"purgeable", i.purgeable},
                          {"dependent", i.dependent},
                          {"objects", i.ids.length()}});
-    return {{"kind", KxServeSession::keyOf(kind)},
+    return {{"kind", PurgeDialogCatalog::key(kind)},
             {"title", utf8(PurgeDialogCatalog::displayName(kind))},
             {"items", items}};
 }

@@ -16,29 +16,6 @@ constexpr size_t kUndoDepth = 20;                 // states kept; the oldest goe
 constexpr size_t kUndoBytes = size_t(512) << 20;  // and no more text than this (the newest always stays)
 constexpr size_t kMaxItems = 10000;               // items one request may name
 
-struct KindKey {
-    PurgeDialogKind kind;
-    const char* key;
-};
-constexpr KindKey kKinds[] = {
-    {PurgeDialogKind::kBlock, "blocks"},
-    {PurgeDialogKind::kDimensionStyle, "dimstyles"},
-    {PurgeDialogKind::kLayer, "layers"},
-    {PurgeDialogKind::kLineType, "linetypes"},
-    {PurgeDialogKind::kMaterial, "materials"},
-    {PurgeDialogKind::kMLineStyle, "mlinestyles"},
-    {PurgeDialogKind::kPlotStyle, "plotstyles"},
-    {PurgeDialogKind::kShape, "shapes"},
-    {PurgeDialogKind::kTableStyle, "tablestyles"},
-    {PurgeDialogKind::kTextStyle, "textstyles"},
-    {PurgeDialogKind::kVisualStyle, "visualstyles"},
-    {PurgeDialogKind::kMLeaderStyle, "mleaderstyles"},
-    {PurgeDialogKind::kGroup, "groups"},
-    {PurgeDialogKind::kDetailViewStyle, "detailviewstyles"},
-    {PurgeDialogKind::kSectionViewStyle, "sectionviewstyles"},
-    {PurgeDialogKind::kProxy, "proxies"},
-};
-
 const nlohmann::json* field(const KxServeRequest& r, const char* name, std::string& fromQuery) {
     if (r.body.is_object() && r.body.contains(name)) return &r.body[name];
     auto it = r.query.find(name);
@@ -113,15 +90,9 @@ PurgeDialogCatalog& KxServeSession::catalog() {
 }
 
 PurgeDialogKind KxServeSession::kindOf(const std::string& key) const {
-    for (const KindKey& k : kKinds)
-        if (key == k.key) return k.kind;
-    throw KxServeError{400, "unknown kind"};
-}
-
-const char* KxServeSession::keyOf(PurgeDialogKind kind) {
-    for (const KindKey& k : kKinds)
-        if (k.kind == kind) return k.key;
-    return "";
+    PurgeDialogKind kind;
+    if (!PurgeDialogCatalog::kindOfKey(key, kind)) throw KxServeError{400, "unknown kind"};
+    return kind;
 }
 
 PurgeDialogItem KxServeSession::item(PurgeDialogKind kind, const std::string& name) {
@@ -202,7 +173,7 @@ void KxServeSession::noteSaved() {
 }
 
 KxZoomToObject* KxServeSession::navigator(const PurgeDialogItem& item, int& referrerCount) {
-    const std::string key = std::string(keyOf(item.kind)) + "\n" + item.name.toUtf8();
+    const std::string key = std::string(PurgeDialogCatalog::key(item.kind)) + "\n" + item.name.toUtf8();
     if (!m_navigator || key != m_navigatedKey) {
         endNavigation(true);
         const KxDbObjectIdArray referrers = purgeDialogReferrers(catalog(), item);

@@ -42,7 +42,6 @@ class KxServeSession {
 
     // The kind a request names by its key ("layers"), or a 400.
     PurgeDialogKind kindOf(const std::string& key) const;
-    static const char* keyOf(PurgeDialogKind kind);
     // The item of a kind with exactly that name (case-insensitive when no exact one), or a 404.
     PurgeDialogItem item(PurgeDialogKind kind, const std::string& name);
     // The items of a request's "items": [{"kind", "name"}], at most 10,000, or a 4xx.

@@ -1,11 +1,7 @@
 // The drawing view of the browser dialog: the current layout as the host's view holds it, with
 // the navigator's highlighted objects, the objects a preview would erase, or what the last change
 // removed and combined.
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,38 +10,25 @@
 #include "ed/display/KxEdHighlight.h"
 #include "ed/display/KxEdLayoutManager.h"
 #include "ed/display/KxEdView.h"
+#include "rx/KxRxTempFolder.h"
 #include "view/KxViewChangeLog.h"
 #include "view/KxViewRender.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 // Pictures are drawn into a file of their own and read back: the renderer writes whole files only.
 class PictureFile {
   public:
-    PictureFile() {
-        std::error_code ec;
-        std::string pattern = fs::temp_directory_path(ec).string() + "/kxserve-XXXXXX";
-        if (ec) pattern = "/tmp/kxserve-XXXXXX";
-        if (mkdtemp(pattern.data())) m_folder = pattern;
-    }
-    ~PictureFile() {
-        std::error_code ec;
-        if (!m_folder.empty()) fs::remove_all(m_folder, ec);
-    }
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
-    std::string path() const { return m_folder + "/view.png"; }
+    std::string path() const { return m_folder.path() + "/view.png"; }
     std::string bytes() const {
         std::ifstream in(path(), std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();
     }
-    bool ok() const { return !m_folder.empty(); }
+    bool ok() const { return m_folder.ok(); }
 
   private:
-    std::string m_folder;
+    KxRxTempFolder m_folder{"kxserve"};
 };
 
 KxViewRequest currentView(KxDbDatabase* db, int width, int height) {

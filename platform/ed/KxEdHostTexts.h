@@ -1,8 +1,7 @@
 #pragma once
 #include "rx/KxString.h"
 
-// Texts of the host's own command line, as numbered core messages with their English wording as
-// the fallback, so that a language table may translate them.
+// Texts of the host's own command line: numbered core messages (resources/<lang>/core.json).
 enum KxEdHostText : unsigned int {
     kTextCommandPrompt = 70001,   // "Command: "
     kTextInvalidKeyword = 70002,  // an answer that names no keyword of the prompt

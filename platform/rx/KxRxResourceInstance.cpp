@@ -60,20 +60,23 @@ std::unique_ptr<KxRxResourceInstance::Table> parseTable(const std::filesystem::p
     return table;
 }
 
-const KxRxResourceInstance::Table* findTable(const std::string& tableName) {
+constexpr const char* kEnglish = "en";
+
+// The table of `language` (null: the current language).
+const KxRxResourceInstance::Table* findTable(const std::string& tableName, const char* language) {
     ResourceState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    const std::string lang = language ? language : s.language;
     // A language code names a folder: anything but a plain code ("en", "de", "pt-BR") loads nothing.
-    if (tableName.empty() || s.language.empty() ||
-        s.language.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+    if (tableName.empty() || lang.empty() ||
+        lang.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
             std::string::npos)
         return nullptr;
     if (s.dir.empty()) s.dir = defaultResourceDir();
-    const std::string key = s.dir + '\n' + s.language + '\n' + tableName;
+    const std::string key = s.dir + '\n' + lang + '\n' + tableName;
     auto it = s.tables.find(key);
     if (it == s.tables.end())
-        it = s.tables
-                 .emplace(key, parseTable(std::filesystem::path(s.dir) / s.language / (tableName + ".json")))
+        it = s.tables.emplace(key, parseTable(std::filesystem::path(s.dir) / lang / (tableName + ".json")))
                  .first;
     return it->second.get();
 }
@@ -82,7 +85,11 @@ const KxRxResourceInstance::Table* findTable(const std::string& tableName) {
 
 KxRxResourceInstance::KxRxResourceInstance() = default;
 KxRxResourceInstance::KxRxResourceInstance(const wchar_t* libraryFileName)
-    : m_table(findTable(tableNameOf(libraryFileName))) {}
+    : m_table(findTable(tableNameOf(libraryFileName), nullptr)),
+      m_english(findTable(tableNameOf(libraryFileName), kEnglish)) {}
+KxRxResourceInstance::KxRxResourceInstance(const wchar_t* libraryFileName, const wchar_t* language)
+    : m_table(findTable(tableNameOf(libraryFileName), kxutWideToUtf8(language ? language : L"").c_str())),
+      m_english(findTable(tableNameOf(libraryFileName), kEnglish)) {}
 KxRxResourceInstance::~KxRxResourceInstance() = default;
 KxRxResourceInstance::KxRxResourceInstance(const KxRxResourceInstance&) = default;
 KxRxResourceInstance& KxRxResourceInstance::operator=(const KxRxResourceInstance&) = default;
@@ -97,11 +104,14 @@ bool KxRxResourceInstance::isLoaded() const {
 }
 
 bool KxRxResourceInstance::tryLoadString(unsigned int id, KxString& out) const {
-    if (!m_table) return false;
-    auto it = m_table->strings.find(id);
-    if (it == m_table->strings.end()) return false;
-    out = it->second;
-    return true;
+    for (const Table* table : {m_table, m_english}) {
+        if (!table) continue;
+        auto it = table->strings.find(id);
+        if (it == table->strings.end()) continue;
+        out = it->second;
+        return true;
+    }
+    return false;
 }
 
 KxString KxRxResourceInstance::loadString(unsigned int id) const {
@@ -110,10 +120,8 @@ KxString KxRxResourceInstance::loadString(unsigned int id) const {
     return s;
 }
 
-KxString rcCoreMsg(unsigned int id, const wchar_t* fallback) {
-    KxString s;
-    if (KxRxResourceInstance(L"core").tryLoadString(id, s)) return s;
-    return KxString(fallback ? fallback : L"");
+KxString rcCoreMsg(unsigned int id) {
+    return KxRxResourceInstance(L"core").loadString(id);
 }
 
 void kxrxSetLanguage(const wchar_t* code) {

@@ -245,6 +245,14 @@ def test_why_a_layer_stays_and_what_uses_it(serve):
     assert "WALLS" in server.ok("GET", "/api/dump", kind="layers", name="WALLS")["text"]
 
 
+def test_the_kinds_keep_the_keys_the_page_speaks(serve):
+    # The keys are the interface of the page and of any script that drives the server.
+    assert [k["kind"] for k in serve().ok("GET", "/api/state")["kinds"]] == [
+        "blocks", "dimstyles", "layers", "linetypes", "materials", "mlinestyles", "plotstyles", "shapes",
+        "tablestyles", "textstyles", "visualstyles", "mleaderstyles", "groups", "detailviewstyles",
+        "sectionviewstyles", "proxies"]
+
+
 def test_stepping_through_the_users_of_a_layer_moves_the_view(serve):
     server = serve()
     walls = {"kind": "layers", "name": "WALLS"}

@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "CleanTempFolder.h"
+#include "rx/KxRxTempFolder.h"
 
 extern char** environ;
 
@@ -85,7 +85,7 @@ nlohmann::json collect(const Running& r, int waitStatus, const std::vector<std::
 void kxcadRunCleanWorkers(const std::vector<KxCadCleanItem>& items, const KxCadCleanOptions& o, unsigned jobs,
                           std::vector<KxCadCleanResult>& results, const std::function<void(size_t)>& done) {
     results.assign(items.size(), KxCadCleanResult{});
-    KxCadTempFolder temp("kxcad-batch");
+    KxRxTempFolder temp("kxcad-batch");
     const std::string self = selfPath();
     const std::vector<std::string> choices = kxcadCleanChoiceArguments(o);
     std::map<pid_t, Running> running;

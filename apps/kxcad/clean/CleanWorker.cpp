@@ -13,7 +13,6 @@
 #include "../KxCadStartup.h"
 #include "CleanAnswers.h"
 #include "CleanJournal.h"
-#include "CleanTempFolder.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbIterator.h"
 #include "db/KxDbSymbolTableRecord.h"
@@ -23,6 +22,7 @@
 #include "overkill/COverkillEngine.h"
 #include "rx/KxRxDynamicLinker.h"
 #include "rx/KxRxResourceInstance.h"
+#include "rx/KxRxTempFolder.h"
 #include "view/KxViewChangeLog.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +95,7 @@ void drawPicture(const KxDbDatabase& db, const std::string& path, Outcome& out) 
 }
 
 // The cleaning itself, with the module loaded and the drawing open.
-void clean(const KxCadCleanOptions& o, const KxCadTempFolder& folder, Outcome& out) {
+void clean(const KxCadCleanOptions& o, const KxRxTempFolder& folder, Outcome& out) {
     KxApDocument* doc = kxDocManagerPtr()->curDocument();
     KxDbDatabase* db = doc->database();
     KxCadChangeJournal journal(db);
@@ -159,7 +159,7 @@ int kxcadCleanWorker(const KxCadCleanOptions& o) {
     Outcome out;
     // A settings folder of the worker's own: every option comes from the batch's arguments, and
     // nothing a worker stores reaches the user's settings or another worker.
-    KxCadTempFolder folder("kxcad-clean");
+    KxRxTempFolder folder("kxcad-clean");
     KxCadOptions shell;
     std::string error;
     kxrxSetLanguage(L"en");

@@ -20,8 +20,7 @@ enum : unsigned {
 enum class SaveAnswer { kYes, kNo, kCancel };
 
 SaveAnswer askToSave(const KxString& name) {
-    KxString prompt = kxutFormat(
-        rcCoreMsg(kTextSaveChanges, L"Save changes to %ls? [Yes/No] <Yes>: ").c_str(), name.c_str());
+    KxString prompt = kxutFormat(rcCoreMsg(kTextSaveChanges).c_str(), name.c_str());
     kxedInitGet(0, (kxedHostText(kTextYesNoWords) + L" _ Yes No").c_str());
     KxString answer;
     int rc = kxedGetKword(prompt.c_str(), answer);
@@ -34,8 +33,7 @@ void quitCommand() {
     KxApDocument* doc = kxDocManagerPtr()->curDocument();
     const bool atTerminal = processor.input() && processor.input()->interactive();
     if (atTerminal && doc && doc->database() && kxcadChangedSinceSaved(*doc->database())) {
-        KxString name =
-            doc->fileName().empty() ? rcCoreMsg(kTextNewDrawingName, L"Drawing1.dxf") : doc->fileName();
+        KxString name = doc->fileName().empty() ? rcCoreMsg(kTextNewDrawingName) : doc->fileName();
         switch (askToSave(name)) {
             case SaveAnswer::kYes:
                 processor.runCommand(L"_QSAVE");
@@ -46,11 +44,7 @@ void quitCommand() {
             case SaveAnswer::kCancel:
                 if (!processor.inputEnded()) return;  // back to the command prompt
                 // The terminal is gone: nobody can answer any more.
-                kxedPrintError(L"kxcad: " +
-                               kxutFormat(rcCoreMsg(kTextNotSaved,
-                                                    L"The input ended; the changes to %ls were not saved.")
-                                              .c_str(),
-                                          name.c_str()));
+                kxedPrintError(L"kxcad: " + kxutFormat(rcCoreMsg(kTextNotSaved).c_str(), name.c_str()));
                 break;
         }
     }

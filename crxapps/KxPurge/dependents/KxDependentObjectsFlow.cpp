@@ -4,6 +4,7 @@
 
 #include "db/KxDbEntity.h"
 #include "db/KxDbSymbolTableRecord.h"
+#include "dependents/DependentsTextIds.h"
 #include "dependents/KxDependentObjectsProperties.h"
 #include "dependents/KxDependentText.h"
 #include "frame/KxPurgeResources.h"
@@ -60,8 +61,10 @@ KxString KxDependentObjectsProperties_PE::getLayerStatusStr(KxDbObjectId ref) {
     }
     KxDbObjectPointer<KxDbLayerTableRecord> layer(layerId, KxDb::kForRead);
     if (!layer) return KxString();
-    KxString text = loadKxPurgeResourceString(layer->isFrozen() ? 62610 : layer->isOff() ? 62611 : 62612);
-    if (layer->isLocked()) text += loadKxPurgeResourceString(62713);
+    KxString text = loadKxPurgeResourceString(layer->isFrozen() ? kxpurge::text::kLayerFrozen
+                                              : layer->isOff()  ? kxpurge::text::kLayerOff
+                                                                : kxpurge::text::kLayerOn);
+    if (layer->isLocked()) text += loadKxPurgeResourceString(kxpurge::text::kLayerLockedSuffix);
     return text;
 }
 
@@ -110,7 +113,7 @@ void KxDependentObjectsProperties_PE::combineRefFromSameObject(KxObjectDependenc
         auto [it, isNew] = retained.try_emplace(item.objectIds[0], item);
         if (!isNew) ++it->second.sameObjectCount;
     }
-    const KxString format = loadKxPurgeResourceString(62613);
+    const KxString format = loadKxPurgeResourceString(kxpurge::text::kReferencesFrom);
     group.removeAllDependencyInfos();
     for (const KxObjectDependencyInfo& item : setAside) group.addDependencyInfo(item);
     for (auto& [id, item] : retained) {

@@ -9,6 +9,7 @@
 #include "db/KxDbLayout.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "db/KxDbViewport.h"
+#include "dependents/DependentsTextIds.h"
 #include "dependents/KxDependentObjectsProperties.h"
 #include "frame/KxPurgeResources.h"
 #include "hardpurge/KxPurgeHardDbUtil.h"
@@ -80,7 +81,7 @@ KxString KxDependentObjectsProperties_KxDbLayerTableRecord_PE::getRefObjectGroup
     if (KxPurgeHardDbUtil::getObjectItemName(ref, false, true).empty()) return KxString();
     KxRxClass* cls = ref.objectClass();
     if (derivesFrom(cls, KxDbViewport::desc())) return KxPurgeHardDbUtil::getLocalizedObjectClassName(ref);
-    if (isXrefBlockReference(ref)) return loadKxPurgeResourceString(62603);
+    if (isXrefBlockReference(ref)) return loadKxPurgeResourceString(kxpurge::text::kGroupExternalReferences);
     if (cls == KxDbBlockReference::desc()) {
         bool opens = false;
         {
@@ -141,7 +142,7 @@ void KxDependentObjectsProperties_KxDbLayerTableRecord_PE::getDependentInfoMap(
         if (KxPurgeHardDbUtil::hasRealEntityReferenceToAnonymousBlock(m_graph, block)) continue;
         blocks.try_emplace(block, KxPurgeHardDbUtil::getBlockName(m_graph, block));
     }
-    const KxString title = loadKxPurgeResourceString(62602);
+    const KxString title = loadKxPurgeResourceString(kxpurge::text::kGroupBlocksWithObjectsOnLayer);
     for (const auto& [block, blockName] : blocks)
         groups.addObjectDependencyToGroup(block, title, blockName, L"", L"", L"2");
 }
@@ -236,7 +237,7 @@ void KxDependentObjectsProperties_KxDbLayerTableRecord_PE::groupDenpendentObject
         for (KxDbObjectId id : item.objectIds) r.ids.append(id);
     }
     group.removeAllDependencyInfos();
-    const KxString inBlock = loadKxPurgeResourceString(62592);
+    const KxString inBlock = loadKxPurgeResourceString(kxpurge::text::kInBlock);
     for (const auto& [key, r] : records) {
         const std::wstring suffix =
             r.parentName.empty() ? std::wstring() : L" " + inBlock + L" " + r.parentName;

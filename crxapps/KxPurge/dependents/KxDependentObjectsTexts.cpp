@@ -3,6 +3,7 @@
 #include "db/KxDbEntity.h"
 #include "db/KxDbLayout.h"
 #include "db/KxDbSymbolTableRecord.h"
+#include "dependents/DependentsTextIds.h"
 #include "dependents/KxDependentObjectsProperties.h"
 #include "dependents/KxDependentText.h"
 #include "frame/KxPurgeResources.h"
@@ -30,15 +31,15 @@ KxDbObjectId layerOfEntity(KxDbObjectId id) {
 }  // namespace
 
 const KxString& KxDependentObjectsProperties_PE::getNestedBlockRefGroupStr() {
-    static const KxString text = loadKxPurgeResourceString(62604);
+    static const KxString text = loadKxPurgeResourceString(kxpurge::text::kGroupNestedBlockReferences);
     return text;
 }
 const KxString& KxDependentObjectsProperties_PE::getNonNestedBlockRefGroupStr() {
-    static const KxString text = loadKxPurgeResourceString(62605);
+    static const KxString text = loadKxPurgeResourceString(kxpurge::text::kGroupBlockReferences);
     return text;
 }
 const KxString& KxDependentObjectsProperties_PE::getLayerObjectsGroupStr() {
-    static const KxString text = loadKxPurgeResourceString(62606);
+    static const KxString text = loadKxPurgeResourceString(kxpurge::text::kGroupObjectsOnLayer);
     return text;
 }
 
@@ -58,14 +59,16 @@ KxString KxDependentObjectsProperties_PE::getObjectLayoutDisplayName(KxDbObjectI
     ReadPtr<KxDbLayout> layout(block->getLayoutId(), KxDb::kForRead);
     if (!layout) {
         if (!named || blockName.empty()) return KxString();
-        return kxFormatText(loadKxPurgeResourceString(62592) + L" %s", {KxTextArg(std::wstring(blockName))});
+        return kxFormatText(loadKxPurgeResourceString(kxpurge::text::kInBlock) + L" %s",
+                            {KxTextArg(std::wstring(blockName))});
     }
-    if (named && kxutEqualNoCase(blockName, L"*Model_Space")) return loadKxPurgeResourceString(16384);
+    if (named && kxutEqualNoCase(blockName, L"*Model_Space"))
+        return loadKxPurgeResourceString(kxpurge::text::kModelLayoutName);
     return layout->getName();
 }
 
 KxString KxDependentObjectsProperties_PE::getObjectLayerDescString(const KxString& layerName) {
-    return loadKxPurgeResourceString(62607) + layerName;
+    return loadKxPurgeResourceString(kxpurge::text::kOnLayer) + layerName;
 }
 
 KxString KxDependentObjectsProperties_PE::getObjectLayerDescString(KxDbObjectId id) {
@@ -74,11 +77,11 @@ KxString KxDependentObjectsProperties_PE::getObjectLayerDescString(KxDbObjectId 
 }
 
 KxString KxDependentObjectsProperties_PE::getBlockDescString(const KxString& name) {
-    return loadKxPurgeResourceString(62608) + name;
+    return loadKxPurgeResourceString(kxpurge::text::kBlockPrefix) + name;
 }
 
 KxString KxDependentObjectsProperties_PE::getXRefDescString(const KxString& name) {
-    return loadKxPurgeResourceString(62609) + name;
+    return loadKxPurgeResourceString(kxpurge::text::kExternalReferencePrefix) + name;
 }
 
 KxString KxDependentObjectsProperties_PE::getBlockRefBlockName(const KxDbObjectRelationGraph* graph,
@@ -108,8 +111,9 @@ KxString KxDependentObjectsProperties_PE::getBlockRefParentBlockDescString(
         if (!ent) return KxString();
         block = ent->blockId();
     }
-    const unsigned prefix =
-        KxPurgeHardDbUtil::hasRealEntityReferenceToAnonymousBlock(graph, block) ? 62593 : 62592;
+    const unsigned prefix = KxPurgeHardDbUtil::hasRealEntityReferenceToAnonymousBlock(graph, block)
+                                ? kxpurge::text::kNestedIn
+                                : kxpurge::text::kInBlock;
     return loadKxPurgeResourceString(prefix) + L" " + KxPurgeHardDbUtil::getBlockName(graph, block);
 }
 

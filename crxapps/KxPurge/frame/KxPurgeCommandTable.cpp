@@ -3,6 +3,7 @@
 #include "frame/KxPurgeEntry.h"
 #include "frame/KxPurgeModuleSlots.h"
 #include "frame/KxPurgeResources.h"
+#include "frame/KxPurgeTextIds.h"
 #include "overkill/COverkillSettings.h"
 #include "overkill/OverkillCommand.h"
 #include "purge_cmd/PurgeCommands.h"
@@ -19,9 +20,9 @@ struct CommandRow {
 };
 
 const CommandRow kCommands[] = {
-    {L"-OVERKILL", 62371, 0x2, &overkill_commandLine},
-    {L"PURGE", 62415, 0x22000000, &purge_launcher},
-    {L"-PURGE", 62416, 0x22000000, &purge_commandLine},
+    {L"-OVERKILL", kxpurge::text::kOverkillCommandName, 0x2, &overkill_commandLine},
+    {L"PURGE", kxpurge::text::kPurgeDialogCommandName, 0x22000000, &purge_launcher},
+    {L"-PURGE", kxpurge::text::kPurgeCommandName, 0x22000000, &purge_commandLine},
 };
 
 // Looked up afresh at every use: the host may replace it.

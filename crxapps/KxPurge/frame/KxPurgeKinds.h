@@ -16,6 +16,8 @@ class IKxNonPurgeExplainer;
 struct KXPURGE_API KxPurgeKind {
     DbPurgeHelper::PurgeableType type;  // its type bit; the host's purge tables say where it lives
     KxEdPurgeActivity::Count usage;     // its count in the usage and activity records
+    // Its name where programs name kinds (the browser dialog's requests: "layers"); never translated.
+    const char* key;
     // Resource numbers of the module's own display labels; 0: the host's name of its symbol table.
     unsigned int pluralLabel;
     unsigned int singularLabel;

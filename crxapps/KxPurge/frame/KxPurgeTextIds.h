@@ -1,8 +1,31 @@
 #pragma once
-// Resource numbers of the command-line purge's texts and of the kinds' display labels (the host
-// names the symbol tables itself).
+// Resource numbers of the command-line purge's texts, of the module's commands' local names and of
+// the kinds' display labels (the host names the symbol tables itself).
 namespace kxpurge::text {
 enum : unsigned int {
+    // The main prompt and its keywords, with the Settings option and without it.
+    kTypePromptWithSettings = 2000,
+    kTypeKeywordsWithSettings = 2009,
+    kTypePrompt = 62376,
+    kTypeKeywords = 62377,
+    kSettingsPrompt = 2002,
+    kSettingsKeywords = 2003,
+    kNestedQuestion = 2004,
+    kOrphanedQuestion = 2005,
+    kCurrentSettings = 2006,  // two strings: kSettingOn or kSettingOff, for nested and orphaned
+    kSettingOn = 2007,
+    kSettingOff = 2008,
+    kNamesPrompt = 62380,
+    kVerifyQuestion = 62381,
+    kPartiallyOpen = 62389,
+    kOrphanedDgnPurged = 62410,
+    kOrphanedHistoryPurged = 6128,
+    kNoOrphanedData = 62411,
+
+    kOverkillCommandName = 62371,
+    kPurgeDialogCommandName = 62415,
+    kPurgeCommandName = 62416,
+
     kPurgeUnnamedQuestion = 62378,  // one string: the kind
     kNothingToPurge = 62379,        // one string: the kind, plural
     kPurgedCount = 62383,           // an int and the kind

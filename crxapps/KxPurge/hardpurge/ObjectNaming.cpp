@@ -18,6 +18,7 @@
 #include "frame/KxPurgeResources.h"
 #include "hardpurge/KxPurgeHardDbUtil.h"
 #include "hardpurge/NamingTexts.h"
+#include "hardpurge/ObjectNamingTextIds.h"
 
 using namespace kxpurge::naming;
 
@@ -47,22 +48,22 @@ struct DxfNameRow {
     unsigned int textId;
 };
 constexpr DxfNameRow kDxfNameRows[] = {
-    {L"INSERT", 62450},
-    {L"VIEWPORT", 62451},
-    {L"DIMSTYLE", 62452},
-    {L"MLEADERSTYLE", 62453},
-    {L"LTYPE", 62454},
-    {L"KXDBDETAILVIEWSTYLE", 62455},
-    {L"KXDBSECTIONVIEWSTYLE", 62456},
-    {L"TABLESTYLE", 62457},
-    {L"LAYER", 62458},
-    {L"STYLE", 62459},
-    {L"BLOCK_RECORD", 62460},
-    {L"KXDBVIEWREPBLOCKREFERENCE", 62461},
-    {L"KXDBVIEWREP", 62462},
-    {L"MLINESTYLE", 62463},
-    {L"LAYOUT", 62464},
-    {L"KXDBPOINTCLOUDEX", 62465},
+    {L"INSERT", kxpurge::text::kNameBlockReference},
+    {L"VIEWPORT", kxpurge::text::kNameViewport},
+    {L"DIMSTYLE", kxpurge::text::kNameDimensionStyle},
+    {L"MLEADERSTYLE", kxpurge::text::kNameMultileaderStyle},
+    {L"LTYPE", kxpurge::text::kNameLinetype},
+    {L"KXDBDETAILVIEWSTYLE", kxpurge::text::kNameDetailViewStyle},
+    {L"KXDBSECTIONVIEWSTYLE", kxpurge::text::kNameSectionViewStyle},
+    {L"TABLESTYLE", kxpurge::text::kNameTableStyle},
+    {L"LAYER", kxpurge::text::kNameLayer},
+    {L"STYLE", kxpurge::text::kNameTextStyle},
+    {L"BLOCK_RECORD", kxpurge::text::kNameBlock},
+    {L"KXDBVIEWREPBLOCKREFERENCE", kxpurge::text::kNameDrawingViewBlockReference},
+    {L"KXDBVIEWREP", kxpurge::text::kNameDrawingView},
+    {L"MLINESTYLE", kxpurge::text::kNameMultilineStyle},
+    {L"LAYOUT", kxpurge::text::kNameLayout},
+    {L"KXDBPOINTCLOUDEX", kxpurge::text::kNamePointCloud},
 };
 constexpr size_t kDxfNameRowCount = sizeof(kDxfNameRows) / sizeof(kDxfNameRows[0]);
 

@@ -15,6 +15,9 @@
 class KxDbCurve;
 class KxDbEntity;
 class KxDbHostApplicationProgressMeter;
+namespace overkill {
+struct PolylineVertex;
+}
 
 // Removes duplicate and overlapping geometry from a selection. One instance lives as long as the
 // module (gOverkillEngine); callers set the options and call start().
@@ -83,6 +86,12 @@ class KXOVERKILL_API COverkillEngine {
     // Explodes the polylines of the selection; with `positions` only those places of it (the
     // polylines collectSelection found), so that the others are not looked at again.
     void explodePolylines(const kx_name ss, const std::vector<int32_t>* positions);
+    // The segment records of one exploded polyline (`exploded` is handed over), its vertices and
+    // properties being those given.
+    void addPolylineSegments(OVERKILLPOLYLINE& entry, const std::vector<KxDbEntity*>& exploded,
+                             const std::vector<overkill::PolylineVertex>& vertices, uint32_t props);
+    // The width keys of a segment record from the widths of its vertex.
+    void setWidthKeys(OVERKILLRECORD& r, const overkill::PolylineVertex& v, bool isArc);
     void loadProperties(OVERKILLRECORD& r);
     // The overlap scan over one run of records of one carrier and one set of properties.
     void mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count, bool arcs);

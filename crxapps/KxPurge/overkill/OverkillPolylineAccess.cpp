@@ -31,10 +31,6 @@ std::vector<KxDbObjectId> liveVertices(const KxDbVertexPolyline& pl) {
 }
 }  // namespace
 
-bool isOptimizablePolyline(const KxDbEntity& e) {
-    return KxDbPolyline::cast(&e) || KxDb2dPolyline::cast(&e) || KxDb3dPolyline::cast(&e);
-}
-
 unsigned vertexCount(const KxDbCurve& pl) {
     if (auto* lw = KxDbPolyline::cast(&pl)) return lw->numVerts();
     if (auto* vp = KxDbVertexPolyline::cast(&pl)) return static_cast<unsigned>(liveVertices(*vp).size());
@@ -169,11 +165,5 @@ bool isZeroLength(const KxDbCurve& c) {
     double dist = 0;
     if (c.getDistAtParam(endParam, dist) != Kxen::eOk) return false;
     return dist <= 1e-6;
-}
-
-double polylineThickness(const KxDbCurve& pl) {
-    if (auto* lw = KxDbPolyline::cast(&pl)) return lw->thickness();
-    if (auto* vp = KxDbVertexPolyline::cast(&pl)) return vp->thickness();
-    return 0;
 }
 }  // namespace overkill

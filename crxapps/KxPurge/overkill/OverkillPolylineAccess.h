@@ -12,8 +12,6 @@ struct PolylineVertex {
     double endWidth = 0;
 };
 
-// True for the three kinds.
-bool isOptimizablePolyline(const KxDbEntity& e);
 unsigned vertexCount(const KxDbCurve& pl);
 Kxen::ErrorStatus readVertex(const KxDbCurve& pl, unsigned k, PolylineVertex& v);
 // Rewrites the bulge and widths of vertex k (a 3D polyline keeps none).
@@ -30,5 +28,4 @@ Kxen::ErrorStatus addPolylineVertex(KxDbCurve& pl, bool atEnd, const KxGePoint3d
                                     double startWidth, double endWidth);
 // A curve of no length: at most 1e-6 long, or degenerate for the host.
 bool isZeroLength(const KxDbCurve& c);
-double polylineThickness(const KxDbCurve& pl);
 }  // namespace overkill

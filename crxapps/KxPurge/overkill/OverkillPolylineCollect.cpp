@@ -106,6 +106,25 @@ void readVertices(const KxDbCurve& pl, std::vector<overkill::PolylineVertex>& ou
                 {d.point, widths ? d.bulge : 0, widths ? d.startWidth : 0, widths ? d.endWidth : 0});
     }
 }
+
+// Whether a polyline of the selection is exploded: simple ones only (no fitted or spline ones, no
+// meshes), and none that another object keeps associated while associativities are maintained.
+bool takesPart(const KxDbCurve& pl, bool maintainAssociativities) {
+    if (maintainAssociativities && overkill::isAssociative(pl)) return false;
+    if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(&pl); p2 && p2->polyType() != KxDb::k2dSimplePoly)
+        return false;
+    if (const KxDb3dPolyline* p3 = KxDb3dPolyline::cast(&pl); p3 && p3->polyType() != KxDb::k3dSimplePoly)
+        return false;
+    return true;
+}
+
+// The first group of the lines and of the arcs covers all their records.
+void coverAll(std::vector<OVERKILLGROUP>& groups, size_t count) {
+    if (!groups.empty())
+        groups.front() = {0, count};
+    else
+        groups.push_back({0, count});
+}
 }  // namespace
 
 void COverkillEngine::collectPolylineSegments(const kx_name ss) {
@@ -119,7 +138,6 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
     meterStart(kPolylineProgressText);
     std::vector<KxDbEntity*> exploded;
     std::vector<overkill::PolylineVertex> vertices;
-    const double step = effectiveTolerance;
     size_t nextPosition = 0;
     for (int32_t i = 0; i < length; ++i) {
         meterAdvance();
@@ -131,101 +149,94 @@ void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32
         if (kxedSSIdAt(ss, i, id) != RTNORM || id.isNull() || id.isErased()) continue;
         if (m_kinds.kindOf(id.objectClass()) != overkill::EntityKind::Polyline) continue;
         KxDbObjectPointer<KxDbCurve> pl(id, KxDb::kForRead);
-        if (!pl) continue;
-        if (maintainAssociativities && overkill::isAssociative(*pl.object())) continue;
-        if (const KxDb2dPolyline* p2 = KxDb2dPolyline::cast(pl.object());
-            p2 && p2->polyType() != KxDb::k2dSimplePoly)
-            continue;
-        if (const KxDb3dPolyline* p3 = KxDb3dPolyline::cast(pl.object());
-            p3 && p3->polyType() != KxDb::k3dSimplePoly)
-            continue;
+        if (!pl || !takesPart(*pl.object(), maintainAssociativities)) continue;
         exploded.clear();
         if (pl->explode(exploded) != Kxen::eOk) {
             for (KxDbEntity* e : exploded) delete e;
             continue;
         }
         readVertices(*pl.object(), vertices);
-        const uint32_t props = propertiesOf(*pl.object());
-        const size_t n = exploded.size();
         OVERKILLPOLYLINE entry;
         entry.id = id;
-        entry.segments.assign(n, nullptr);
-        CollinearRun run;
-        // The width function of segment k: its width as c0 + c1·t over its interval t.
-        auto setWidthKeys = [&](OVERKILLRECORD& r, size_t k, bool isArc) {
-            if (k >= vertices.size()) return;
-            double sw = vertices[k].startWidth, ew = vertices[k].endWidth;
-            if (sw == 0 && ew == 0) return;
-            double c0 = sw, c1 = 0;
-            if (sw != ew && r.end > r.start) {
-                if (r.reversed) std::swap(sw, ew);
-                c1 = (ew - sw) / (r.end - r.start);
-                double t0 = r.start;
-                if (isArc && r.end >= fullTurn) t0 -= fullTurn;
-                c0 = sw - c1 * t0;
-            }
-            m_widthFunctions[&r] = {c0, c1};
-            r.key[6] = roundToTolerance(c0, step);
-            r.key[7] = roundToTolerance(c1, step);
-        };
-        for (size_t k = 0; k < n; ++k) {
-            KxDbEntity* e = exploded[k];
-            OVERKILLRECORD* r = nullptr;
-            bool dropped = false;
-            if (const KxDbLine* line = KxDbLine::cast(e)) {
-                r = newRecord();
-                r->segment = KxDbLine::cast(e);
-                overkill::setLineKey(*r, line->startPoint(), line->endPoint(), step);
-                if (overkill::isZeroLength(*line)) {
-                    r->state = kJoinedIntoHigher;
-                    dropped = true;
-                } else {
-                    r->properties = props;
-                    r->id = id;
-                    r->segmentIndex = static_cast<int32_t>(k);
-                    setWidthKeys(*r, k, false);
-                    dropped = offerToRun(run, *r, lineRecords, combinedCount, ignorePolylineWidths);
-                    if (!dropped) lineRecords.push_back(r);
-                }
-            } else if (const KxDbArc* arc = KxDbArc::cast(e)) {
-                r = newRecord();
-                r->segment = KxDbArc::cast(e);
-                overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
-                                    arc->endAngle(), step);
-                run.reset();
-                if (overkill::isZeroLength(*arc)) {
-                    r->state = kJoinedIntoHigher;
-                    dropped = true;
-                } else {
-                    // A clockwise span is exploded as the arc from its end to its start.
-                    if (k < vertices.size() && vertices[k].bulge < 0) r->reversed = 1;
-                    setWidthKeys(*r, k, true);
-                    arcRecords.push_back(r);
-                }
-            } else {
-                delete e;  // takes no part; its place in the polyline stays empty
-                continue;
-            }
-            r->segmentIndex = static_cast<int32_t>(k);
-            r->id = id;
-            r->properties = props;
-            entry.segments[k] = r;
-            if (dropped) {
-                ++combinedCount;
-                continue;
-            }
-            r->priority = std::fabs((static_cast<double>(n) - 1) / 2 - static_cast<double>(k));
-            if (maintainPolylines) r->state = kMaintained;
-        }
+        addPolylineSegments(entry, exploded, vertices, propertiesOf(*pl.object()));
         polylines.push_back(std::move(entry));
     }
-    if (!lineGroups.empty())
-        lineGroups.front() = {0, lineRecords.size()};
-    else
-        lineGroups.push_back({0, lineRecords.size()});
-    if (!arcGroups.empty())
-        arcGroups.front() = {0, arcRecords.size()};
-    else
-        arcGroups.push_back({0, arcRecords.size()});
+    coverAll(lineGroups, lineRecords.size());
+    coverAll(arcGroups, arcRecords.size());
     meterStop();
+}
+
+// The width function of segment k: its width as c0 + c1·t over its interval t.
+void COverkillEngine::setWidthKeys(OVERKILLRECORD& r, const overkill::PolylineVertex& v, bool isArc) {
+    double sw = v.startWidth, ew = v.endWidth;
+    if (sw == 0 && ew == 0) return;
+    double c0 = sw, c1 = 0;
+    if (sw != ew && r.end > r.start) {
+        if (r.reversed) std::swap(sw, ew);
+        c1 = (ew - sw) / (r.end - r.start);
+        double t0 = r.start;
+        if (isArc && r.end >= fullTurn) t0 -= fullTurn;
+        c0 = sw - c1 * t0;
+    }
+    m_widthFunctions[&r] = {c0, c1};
+    r.key[6] = roundToTolerance(c0, effectiveTolerance);
+    r.key[7] = roundToTolerance(c1, effectiveTolerance);
+}
+
+void COverkillEngine::addPolylineSegments(OVERKILLPOLYLINE& entry, const std::vector<KxDbEntity*>& exploded,
+                                          const std::vector<overkill::PolylineVertex>& vertices,
+                                          uint32_t props) {
+    const double step = effectiveTolerance;
+    const size_t n = exploded.size();
+    entry.segments.assign(n, nullptr);
+    CollinearRun run;
+    for (size_t k = 0; k < n; ++k) {
+        KxDbEntity* e = exploded[k];
+        OVERKILLRECORD* r = nullptr;
+        bool dropped = false;
+        if (const KxDbLine* line = KxDbLine::cast(e)) {
+            r = newRecord();
+            r->segment = KxDbLine::cast(e);
+            overkill::setLineKey(*r, line->startPoint(), line->endPoint(), step);
+            if (overkill::isZeroLength(*line)) {
+                r->state = kJoinedIntoHigher;
+                dropped = true;
+            } else {
+                r->properties = props;
+                r->id = entry.id;
+                r->segmentIndex = static_cast<int32_t>(k);
+                if (k < vertices.size()) setWidthKeys(*r, vertices[k], false);
+                dropped = offerToRun(run, *r, lineRecords, combinedCount, ignorePolylineWidths);
+                if (!dropped) lineRecords.push_back(r);
+            }
+        } else if (const KxDbArc* arc = KxDbArc::cast(e)) {
+            r = newRecord();
+            r->segment = KxDbArc::cast(e);
+            overkill::setArcKey(*r, arc->center(), arc->radius(), arc->normal(), arc->startAngle(),
+                                arc->endAngle(), step);
+            run.reset();
+            if (overkill::isZeroLength(*arc)) {
+                r->state = kJoinedIntoHigher;
+                dropped = true;
+            } else {
+                // A clockwise span is exploded as the arc from its end to its start.
+                if (k < vertices.size() && vertices[k].bulge < 0) r->reversed = 1;
+                if (k < vertices.size()) setWidthKeys(*r, vertices[k], true);
+                arcRecords.push_back(r);
+            }
+        } else {
+            delete e;  // takes no part; its place in the polyline stays empty
+            continue;
+        }
+        r->segmentIndex = static_cast<int32_t>(k);
+        r->id = entry.id;
+        r->properties = props;
+        entry.segments[k] = r;
+        if (dropped) {
+            ++combinedCount;
+            continue;
+        }
+        r->priority = std::fabs((static_cast<double>(n) - 1) / 2 - static_cast<double>(k));
+        if (maintainPolylines) r->state = kMaintained;
+    }
 }

@@ -83,6 +83,71 @@ bool writePiece(KxDbCurve& pl, const Piece& piece, bool closed) {
     }
     return true;
 }
+
+// Whether the first and the last vertex of a polyline of more than two vertices lie together.
+bool endsMeet(const KxDbCurve& pl) {
+    const unsigned nv = overkill::vertexCount(pl);
+    if (nv <= 2) return false;
+    overkill::PolylineVertex a, b;
+    return overkill::readVertex(pl, 0, a) == Kxen::eOk && overkill::readVertex(pl, nv - 1, b) == Kxen::eOk &&
+           meet(a.point, b.point);
+}
+
+// The span a remaining segment record makes in a polyline of plane `normal`, its bulge and widths
+// being `data`. False when the segment's ends cannot be read.
+bool spanOf(OVERKILLRECORD& r, const overkill::SpanData& data, const KxGeVector3d& normal, Span& s) {
+    s.record = &r;
+    if (r.segment->getStartPoint(s.from) != Kxen::eOk || r.segment->getEndPoint(s.to) != Kxen::eOk)
+        return false;
+    s.bulge = data.bulge;
+    if (const KxDbArc* arc = KxDbArc::cast(r.segment); arc && arc->normal().dotProduct(normal) < 0)
+        s.bulge = -s.bulge;
+    s.startWidth = data.startWidth;
+    s.endWidth = data.endWidth;
+    // A clockwise arc was exploded from its end to its start.
+    if (KxDbArc::cast(r.segment) && r.reversed) {
+        std::swap(s.from, s.to);
+        s.bulge = -s.bulge;
+        std::swap(s.startWidth, s.endWidth);
+    }
+    return true;
+}
+
+// A closed polyline, or one that ends where it begins, runs on from its last piece into its first:
+// the two become one. True when what is left is a single ring that closes on itself.
+bool joinAcrossTheEnds(std::vector<Piece>& pieces, bool wasClosed, bool endsMeet) {
+    if (pieces.empty() || !(wasClosed || endsMeet)) return false;
+    if (!meet(pieces.back().back().to, pieces.front().front().from)) return false;
+    if (pieces.size() == 1) return wasClosed;
+    pieces.back().insert(pieces.back().end(), pieces.front().begin(), pieces.front().end());
+    pieces.front().swap(pieces.back());
+    pieces.pop_back();
+    return false;
+}
+
+// The pieces after the first, beside the polyline `pl` that keeps the first one.
+void writeOtherPieces(KxDbCurve& pl, const std::vector<Piece>& pieces) {
+    for (size_t p = 1; p < pieces.size(); ++p) {
+        const Piece& piece = pieces[p];
+        const Span& only = piece.front();
+        if (piece.size() == 1 && only.startWidth == 0 && only.endWidth == 0 &&
+            only.record->state == kExtended) {
+            // A lengthened segment of its own: it joins the drawing as the line or arc it is; it
+            // already carries the polyline's properties.
+            KxDbObjectPointer<KxDbBlockTableRecord> block(pl.ownerId(), KxDb::kForWrite);
+            KxDbObjectId id;
+            if (block && block->appendKxDbEntity(id, only.record->segment) == Kxen::eOk) {
+                overkill::closeIfOpen(only.record->segment);
+                only.record->segment = nullptr;
+                continue;
+            }
+        }
+        KxDbCurve* copy = appendCopy(pl);
+        if (!copy) continue;
+        writePiece(*copy, piece, false);
+        copy->close();
+    }
+}
 }  // namespace
 
 void COverkillEngine::rebuildPolylines() {
@@ -103,75 +168,24 @@ void COverkillEngine::rebuildPolyline(OVERKILLPOLYLINE& entry) {
     if (!P) return;
     const bool wasClosed = overkill::polylineClosed(*P.object());
     const KxGeVector3d normal = planeNormal(*P.object());
-    bool endsMeet = false;
-    if (const unsigned nv = overkill::vertexCount(*P.object()); nv > 2) {
-        overkill::PolylineVertex a, b;
-        endsMeet = overkill::readVertex(*P.object(), 0, a) == Kxen::eOk &&
-                   overkill::readVertex(*P.object(), nv - 1, b) == Kxen::eOk && meet(a.point, b.point);
-    }
 
     // The remaining spans in polyline order, chained into pieces.
     std::vector<Piece> pieces;
     for (OVERKILLRECORD* R : entry.segments) {
         if (!R || R->isGone() || R->id != entry.id || !R->segment) continue;
         Span s;
-        s.record = R;
-        overkill::SpanData data = segmentSpan(*R);
-        if (R->segment->getStartPoint(s.from) != Kxen::eOk || R->segment->getEndPoint(s.to) != Kxen::eOk)
-            continue;
-        s.bulge = data.bulge;
-        if (const KxDbArc* arc = KxDbArc::cast(R->segment); arc && arc->normal().dotProduct(normal) < 0)
-            s.bulge = -s.bulge;
-        s.startWidth = data.startWidth;
-        s.endWidth = data.endWidth;
-        // A clockwise arc was exploded from its end to its start.
-        if (KxDbArc::cast(R->segment) && R->reversed) {
-            std::swap(s.from, s.to);
-            s.bulge = -s.bulge;
-            std::swap(s.startWidth, s.endWidth);
-        }
+        if (!spanOf(*R, segmentSpan(*R), normal, s)) continue;
         // Segments that went within the passes leave no gap unless the ends no longer meet.
         if (pieces.empty() || !meet(pieces.back().back().to, s.from)) pieces.emplace_back();
         pieces.back().push_back(s);
     }
-    // A closed polyline, or one that ends where it begins, runs on from its last piece into its
-    // first.
-    bool ring = false;
-    if (!pieces.empty() && (wasClosed || endsMeet)) {
-        const bool roundTrip = meet(pieces.back().back().to, pieces.front().front().from);
-        if (roundTrip && pieces.size() == 1)
-            ring = wasClosed;
-        else if (roundTrip) {
-            pieces.back().insert(pieces.back().end(), pieces.front().begin(), pieces.front().end());
-            pieces.front().swap(pieces.back());
-            pieces.pop_back();
-        }
-    }
+    const bool ring = joinAcrossTheEnds(pieces, wasClosed, endsMeet(*P.object()));
     if (pieces.empty()) {
         if (P->erase() == Kxen::eOk) erasedIds.append(entry.id);
         return;
     }
     writePiece(*P.object(), pieces.front(), ring);
-    for (size_t p = 1; p < pieces.size(); ++p) {
-        const Piece& piece = pieces[p];
-        const Span& only = piece.front();
-        if (piece.size() == 1 && only.startWidth == 0 && only.endWidth == 0 &&
-            only.record->state == kExtended) {
-            // A lengthened segment of its own: it joins the drawing as the line or arc it is; it
-            // already carries the polyline's properties.
-            KxDbObjectPointer<KxDbBlockTableRecord> block(P->ownerId(), KxDb::kForWrite);
-            KxDbObjectId id;
-            if (block && block->appendKxDbEntity(id, only.record->segment) == Kxen::eOk) {
-                overkill::closeIfOpen(only.record->segment);
-                only.record->segment = nullptr;
-                continue;
-            }
-        }
-        KxDbCurve* copy = appendCopy(*P.object());
-        if (!copy) continue;
-        writePiece(*copy, piece, false);
-        copy->close();
-    }
+    writeOtherPieces(*P.object(), pieces);
 }
 
 overkill::SpanData COverkillEngine::segmentSpan(const OVERKILLRECORD& r) const {

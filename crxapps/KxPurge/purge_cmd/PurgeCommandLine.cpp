@@ -8,6 +8,7 @@
 #include "ed/KxEdInput.h"
 #include "ed/KxEdOutput.h"
 #include "frame/KxPurgeResources.h"
+#include "frame/KxPurgeTextIds.h"
 #include "purge_cmd/PurgeCommands.h"
 #include "purge_cmd/PurgeExecution.h"
 #include "purge_cmd/PurgeInternalError.h"
@@ -34,15 +35,17 @@ bool askSetting(unsigned int question, bool current, const wchar_t* key, const w
 
 bool promptPurgeSettings() {
     if (!isPurgeSettingsEnabled()) return false;
-    CKxCoreInput::prompt(text(2002).c_str());
+    CKxCoreInput::prompt(text(kxpurge::text::kSettingsPrompt).c_str());
     CKxGetUserInput input;
     input.setInputFlags(8);
-    input.setKeywordList(text(2003));
+    input.setKeywordList(text(kxpurge::text::kSettingsKeywords));
     switch (input.GetKeyword()) {
         case 1:
-            return askSetting(2004, isNestedPurgeEnabled(), PURGE_SETTING_NESTED, L"NestedItems");
+            return askSetting(kxpurge::text::kNestedQuestion, isNestedPurgeEnabled(), PURGE_SETTING_NESTED,
+                              L"NestedItems");
         case 2:
-            return askSetting(2005, isIncludeOrphanDataEnabled(), PURGE_SETTING_ORPHANED, L"OrphanedData");
+            return askSetting(kxpurge::text::kOrphanedQuestion, isIncludeOrphanDataEnabled(),
+                              PURGE_SETTING_ORPHANED, L"OrphanedData");
         default:
             return false;
     }
@@ -51,14 +54,18 @@ bool promptPurgeSettings() {
 bool promptPurgeOptions(PurgeOptions& options) {
     const bool nested = isNestedPurgeEnabled();
     const bool orphaned = isIncludeOrphanDataEnabled();
-    aprintf(text(2006).c_str(), text(nested ? 2007 : 2008).c_str(), text(orphaned ? 2007 : 2008).c_str());
+    aprintf(text(kxpurge::text::kCurrentSettings).c_str(),
+            text(nested ? kxpurge::text::kSettingOn : kxpurge::text::kSettingOff).c_str(),
+            text(orphaned ? kxpurge::text::kSettingOn : kxpurge::text::kSettingOff).c_str());
 
     const bool enabled = isPurgeSettingsEnabled();
     kxedEndOutputLine();  // the prompt starts below the settings line
-    CKxCoreInput::prompt(text(enabled ? 2000 : 62376).c_str());
+    CKxCoreInput::prompt(
+        text(enabled ? kxpurge::text::kTypePromptWithSettings : kxpurge::text::kTypePrompt).c_str());
     CKxGetUserInput input;
     input.setInputFlags(12);
-    input.setKeywordList(text(enabled ? 2009 : 62377));
+    input.setKeywordList(
+        text(enabled ? kxpurge::text::kTypeKeywordsWithSettings : kxpurge::text::kTypeKeywords));
 
     options.typeMask = 0;
     options.purgeZeroLength = false;
@@ -80,7 +87,7 @@ bool promptPurgeOptions(PurgeOptions& options) {
 namespace {
 void runPurgeCommandLine(KxDbDatabase* db) {
     if (db->isPartiallyOpened()) {
-        aprintf(L"%ls", text(62389).c_str());
+        aprintf(L"%ls", text(kxpurge::text::kPartiallyOpen).c_str());
         return;
     }
 
@@ -100,11 +107,11 @@ void runPurgeCommandLine(KxDbDatabase* db) {
     kxdbSetPurgeMarker(db);
     KxString pattern;
     kxedEndOutputLine();  // below the messages of the special purges
-    int reply = kxediGetCompatibleSymbolString(text(62380).c_str(), pattern, db);
+    int reply = kxediGetCompatibleSymbolString(text(kxpurge::text::kNamesPrompt).c_str(), pattern, db);
     if (reply == -4) return;
     const bool everyName = reply == -1;
 
-    const bool verify = kxediYoun1(text(62381).c_str(), 1);
+    const bool verify = kxediYoun1(text(kxpurge::text::kVerifyQuestion).c_str(), 1);
     if (kxediGetNValid() != 0) {
         reportPurgeResults(db, counts);
         return;

@@ -4,13 +4,15 @@
 #include "ed/purge/KxEdOrphanData.h"
 #include "ed/purge/KxEdPurgeServices.h"
 #include "frame/KxPurgeResources.h"
+#include "frame/KxPurgeTextIds.h"
 #include "purge_cmd/PurgeExecution.h"
+#include "rx/KxCoreMessages.h"
 #include "rx/KxRxResourceInstance.h"
 
 namespace {
 void printPurgedCount(int n, unsigned int coreMessageOne) {
-    KxString label = rcCoreMsg(coreMessageOne + (n != 1 ? 1 : 0), L"");
-    aprintf(loadKxPurgeResourceString(62383).c_str(), n, label.c_str());
+    KxString label = rcCoreMsg(coreMessageOne + (n != 1 ? 1 : 0));
+    aprintf(loadKxPurgeResourceString(kxpurge::text::kPurgedCount).c_str(), n, label.c_str());
 }
 
 void displayString(const KxString& text) {
@@ -30,22 +32,22 @@ void runSpecialPurges(KxDbDatabase* db, const PurgeOptions& options, PurgeCounts
         int n = db->eraseEmptyObjects(1);
         if (n > 0) {
             regenall();
-            printPurgedCount(n, 62400);
+            printPurgedCount(n, KxCoreMsg::kZeroLengthOne);
         }
         counts[purgeCountKey(KxEdPurgeActivity::kZeroLengthGeometry)] = n;
     }
     if (options.purgeEmptyText) {
         int n = db->eraseEmptyObjects(2);
-        if (n > 0) printPurgedCount(n, 62402);
+        if (n > 0) printPurgedCount(n, KxCoreMsg::kEmptyTextOne);
         counts[purgeCountKey(KxEdPurgeActivity::kEmptyText)] = n;
     }
     if (options.purgeOrphanData) {
         int n = kxedPurgeOrphanDgnData(db);
         int m = kxediPurgeOrphanedSolidHistory(db);
         KxString message;
-        if (n != 0) message = loadKxPurgeResourceString(62410);
-        if (m > 0) message += loadKxPurgeResourceString(6128);
-        if (n == 0 && m <= 0) message = loadKxPurgeResourceString(62411);
+        if (n != 0) message = loadKxPurgeResourceString(kxpurge::text::kOrphanedDgnPurged);
+        if (m > 0) message += loadKxPurgeResourceString(kxpurge::text::kOrphanedHistoryPurged);
+        if (n == 0 && m <= 0) message = loadKxPurgeResourceString(kxpurge::text::kNoOrphanedData);
         displayString(message);
         counts[purgeCountKey(KxEdPurgeActivity::kOrphanedData)] = n;
     }

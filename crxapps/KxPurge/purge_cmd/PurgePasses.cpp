@@ -287,7 +287,7 @@ void runPurgePasses(KxDbDatabase* db, unsigned int typeMask, const wchar_t* patt
         if (purgeOrphanData) {
             int n = kxedPurgeOrphanDgnData(db);
             if (n != 0) {
-                KxString message = loadKxPurgeResourceString(62410);
+                KxString message = loadKxPurgeResourceString(kxpurge::text::kOrphanedDgnPurged);
                 kxedDisplayString(message.c_str(), static_cast<int>(message.size()));
                 counts[purgeCountKey(KxEdPurgeActivity::kOrphanedData)] += n;
                 purged = true;

@@ -2,19 +2,20 @@
 
 #include "db/KxDbDatabase.h"
 #include "db/KxDbProxy.h"
+#include "rx/KxCoreMessages.h"
 #include "rx/KxRxResourceInstance.h"
 
 namespace {
 
+// The names drawings store. They are data, not texts of the interface: every language keeps them,
+// and core message kReservedBase + kind gives the form a language shows.
 struct Reserved {
     int kind;
-    unsigned int coreMessage;
-    const wchar_t* english;
+    const wchar_t* stored;
 };
-// Core messages 60100 + kind carry the localized forms.
 constexpr Reserved kReserved[] = {
-    {0, 60100, L"ByLayer"},  {1, 60101, L"ByBlock"}, {2, 60102, L"None"},      {3, 60103, L"Continuous"},
-    {4, 60104, L"Standard"}, {5, 60105, L"Normal"},  {6, 60106, L"DefPoints"}, {11, 60111, L"Global"},
+    {0, L"ByLayer"},  {1, L"ByBlock"}, {2, L"None"},      {3, L"Continuous"},
+    {4, L"Standard"}, {5, L"Normal"},  {6, L"DefPoints"}, {11, L"Global"},
 };
 
 const Reserved* reserved(int kind) {
@@ -28,13 +29,16 @@ const Reserved* reserved(int kind) {
 KxString kxdbGetReservedString(int kind, bool localized) {
     const Reserved* r = reserved(kind);
     if (!r) return KxString();
-    return localized ? rcCoreMsg(r->coreMessage, r->english) : KxString(r->english);
+    if (!localized) return KxString(r->stored);
+    // A table without the name (or no table at all) shows the stored one.
+    const KxString shown = rcCoreMsg(KxCoreMsg::kReservedBase + static_cast<unsigned int>(kind));
+    return shown.empty() ? KxString(r->stored) : shown;
 }
 
 bool kxdbIsReservedString(const wchar_t* name, int kind) {
     const Reserved* r = reserved(kind);
     if (!r || !name) return false;
-    return kxutEqualNoCase(name, r->english) || kxutEqualNoCase(name, kxdbGetReservedString(kind, true));
+    return kxutEqualNoCase(name, r->stored) || kxutEqualNoCase(name, kxdbGetReservedString(kind, true));
 }
 
 // ---- symbol utilities ----

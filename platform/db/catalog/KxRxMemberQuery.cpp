@@ -52,47 +52,30 @@ Kxen::ErrorStatus KxRxProperty::getValue(const KxRxObject*, KxRxValue& value) co
 
 namespace {
 
-// Core message number and English text of each named kind. Kinds not listed read as their nearest
+// The core message that names each named kind. Kinds not listed read as their nearest
 // listed parent. Block references, viewports, layouts and the table records and styles have no name
 // here: the purge module names those kinds itself.
 struct ClassText {
     const wchar_t* className;
     unsigned int coreMessage;
-    const wchar_t* english;
 };
 constexpr ClassText kClassTexts[] = {
-    {L"KxDbLine", 60300, L"Line"},
-    {L"KxDbCircle", 60301, L"Circle"},
-    {L"KxDbArc", 60302, L"Arc"},
-    {L"KxDbPolyline", 60303, L"Polyline"},
-    {L"KxDb2dPolyline", 60304, L"2D Polyline"},
-    {L"KxDb3dPolyline", 60305, L"3D Polyline"},
-    {L"KxDbText", 60306, L"Text"},
-    {L"KxDbMText", 60307, L"MText"},
-    {L"KxDbAttribute", 60308, L"Attribute"},
-    {L"KxDbAttributeDefinition", 60309, L"Attribute Definition"},
-    {L"KxDbDimension", 60310, L"Dimension"},
-    {L"KxDbHatch", 60311, L"Hatch"},
-    {L"KxDbPoint", 60312, L"Point"},
-    {L"KxDbEllipse", 60313, L"Ellipse"},
-    {L"KxDbSpline", 60314, L"Spline"},
-    {L"KxDbLeader", 60315, L"Leader"},
-    {L"KxDbMLeader", 60316, L"Multileader"},
-    {L"KxDbTable", 60317, L"Table"},
-    {L"KxDbGroup", 60318, L"Group"},
-    {L"KxDbMaterial", 60319, L"Material"},
-    {L"KxDbVisualStyle", 60320, L"Visual Style"},
-    {L"KxDbRegAppTableRecord", 60321, L"Registered Application"},
-    {L"KxDbSolid", 60322, L"2D Solid"},
-    {L"KxDbFace", 60323, L"3D Face"},
-    {L"KxDbRay", 60324, L"Ray"},
-    {L"KxDbXline", 60325, L"Construction Line"},
-    {L"KxDbMline", 60326, L"Multiline"},
-    {L"KxDbShape", 60327, L"Shape"},
-    {L"KxDbRasterImage", 60328, L"Raster Image"},
-    {L"KxDbWipeout", 60329, L"Wipeout"},
-    {L"KxDbRegion", 60330, L"Region"},
-    {L"KxDb3dSolid", 60331, L"3D Solid"},
+    {L"KxDbLine", 60300},        {L"KxDbCircle", 60301},
+    {L"KxDbArc", 60302},         {L"KxDbPolyline", 60303},
+    {L"KxDb2dPolyline", 60304},  {L"KxDb3dPolyline", 60305},
+    {L"KxDbText", 60306},        {L"KxDbMText", 60307},
+    {L"KxDbAttribute", 60308},   {L"KxDbAttributeDefinition", 60309},
+    {L"KxDbDimension", 60310},   {L"KxDbHatch", 60311},
+    {L"KxDbPoint", 60312},       {L"KxDbEllipse", 60313},
+    {L"KxDbSpline", 60314},      {L"KxDbLeader", 60315},
+    {L"KxDbMLeader", 60316},     {L"KxDbTable", 60317},
+    {L"KxDbGroup", 60318},       {L"KxDbMaterial", 60319},
+    {L"KxDbVisualStyle", 60320}, {L"KxDbRegAppTableRecord", 60321},
+    {L"KxDbSolid", 60322},       {L"KxDbFace", 60323},
+    {L"KxDbRay", 60324},         {L"KxDbXline", 60325},
+    {L"KxDbMline", 60326},       {L"KxDbShape", 60327},
+    {L"KxDbRasterImage", 60328}, {L"KxDbWipeout", 60329},
+    {L"KxDbRegion", 60330},      {L"KxDb3dSolid", 60331},
 };
 
 const ClassText* ownText(const KxRxClass* cls) {
@@ -119,7 +102,7 @@ class LocalizedNameProperty : public KxRxProperty {
 
 KxString kxdbLocalizedClassName(const KxRxClass* cls) {
     for (; cls; cls = cls->myParent())
-        if (const ClassText* t = ownText(cls)) return rcCoreMsg(t->coreMessage, t->english);
+        if (const ClassText* t = ownText(cls)) return rcCoreMsg(t->coreMessage);
     return KxString();
 }
 

@@ -10,31 +10,27 @@
 namespace {
 struct TypeName {
     SymUtil::symEnumType type;
-    unsigned int singular;  // the plural is the next number
-    const wchar_t* english;
-    const wchar_t* englishPlural;
+    unsigned int singular;  // the core message; the plural is the next number
 };
 
 const TypeName kNames[] = {
-    {SymUtil::kBlockTable, KxCoreMsg::kTableBlock, L"block", L"blocks"},
-    {SymUtil::kLayerTable, KxCoreMsg::kTableLayer, L"layer", L"layers"},
-    {SymUtil::kLinetypeTable, KxCoreMsg::kTableLinetype, L"linetype", L"linetypes"},
-    {SymUtil::kTextStyleTable, KxCoreMsg::kTableTextStyle, L"text style", L"text styles"},
-    {SymUtil::kDimStyleTable, KxCoreMsg::kTableDimStyle, L"dimension style", L"dimension styles"},
-    {SymUtil::kRegAppTable, KxCoreMsg::kTableRegApp, L"registered application", L"registered applications"},
-    {SymUtil::kUcsTable, KxCoreMsg::kTableUcs, L"UCS", L"UCSs"},
-    {SymUtil::kViewTable, KxCoreMsg::kTableView, L"view", L"views"},
-    {SymUtil::kViewportTable, KxCoreMsg::kTableViewport, L"viewport configuration",
-     L"viewport configurations"},
+    {SymUtil::kBlockTable, KxCoreMsg::kTableBlock},
+    {SymUtil::kLayerTable, KxCoreMsg::kTableLayer},
+    {SymUtil::kLinetypeTable, KxCoreMsg::kTableLinetype},
+    {SymUtil::kTextStyleTable, KxCoreMsg::kTableTextStyle},
+    {SymUtil::kDimStyleTable, KxCoreMsg::kTableDimStyle},
+    {SymUtil::kRegAppTable, KxCoreMsg::kTableRegApp},
+    {SymUtil::kUcsTable, KxCoreMsg::kTableUcs},
+    {SymUtil::kViewTable, KxCoreMsg::kTableView},
+    {SymUtil::kViewportTable, KxCoreMsg::kTableViewport},
 };
 }  // namespace
 
 KxString SymUtil::tableTypeName(symEnumType type, bool capitalized, bool english, bool plural) {
     for (const TypeName& n : kNames) {
         if (n.type != type) continue;
-        const wchar_t* fallback = plural ? n.englishPlural : n.english;
-        KxString text = english ? KxString(fallback)
-                                : rcCoreMsg(n.singular + (plural ? KxCoreMsg::kPluralOffset : 0), fallback);
+        const unsigned int id = n.singular + (plural ? KxCoreMsg::kPluralOffset : 0);
+        KxString text = english ? KxRxResourceInstance(L"core", L"en").loadString(id) : rcCoreMsg(id);
         if (capitalized && !text.empty())
             text[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(text[0])));
         return text;

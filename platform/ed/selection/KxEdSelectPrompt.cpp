@@ -36,9 +36,6 @@ enum : unsigned {
     kTextOneOnLockedLayer = 70911,
 };
 
-const wchar_t* const kSelectionHelp =
-    L"Answer ALL, W or C (a window, or a crossing window, by two corners), #handle, or press Enter to end.";
-
 struct Window {
     double x1, y1, x2, y2;
 };
@@ -104,16 +101,16 @@ Answer askCorner(const KxString& prompt, double& x, double& y) {
         if (r.kind == KxEdReply::kCancel) return Answer::kCancel;
         if (r.kind == KxEdReply::kEmpty) return Answer::kEmpty;
         if (parsePoint(trim(r.text), x, y)) return Answer::kGiven;
-        kxedRejectReply(rcCoreMsg(kTextNeedPoint, L"Requires a point: x,y"));
+        kxedRejectReply(rcCoreMsg(kTextNeedPoint));
     }
 }
 
 // The corners of a window asked one after the other. Enter at either drops the window.
 Answer askWindow(Window& w) {
     double x1, y1, x2, y2;
-    Answer a = askCorner(rcCoreMsg(kTextFirstCorner, L"Specify first corner: "), x1, y1);
+    Answer a = askCorner(rcCoreMsg(kTextFirstCorner), x1, y1);
     if (a != Answer::kGiven) return a;
-    a = askCorner(rcCoreMsg(kTextOppositeCorner, L"Specify opposite corner: "), x2, y2);
+    a = askCorner(rcCoreMsg(kTextOppositeCorner), x2, y2);
     if (a != Answer::kGiven) return a;
     w = windowOf(x1, y1, x2, y2);
     return Answer::kGiven;
@@ -186,11 +183,11 @@ class Selector {
 
     // The messages are the host's own texts: each is the format, the count its argument.
     void report(int found, int locked) {
-        kxutPrintf(rcCoreMsg(kTextFound, L"\n%d found").c_str(), found);
+        kxutPrintf(rcCoreMsg(kTextFound).c_str(), found);
         if (locked == 1)
-            kxutPrintf(L"%ls", rcCoreMsg(kTextOneOnLockedLayer, L"\n1 was on a locked layer.").c_str());
+            kxutPrintf(L"%ls", rcCoreMsg(kTextOneOnLockedLayer).c_str());
         else if (locked > 1)
-            kxutPrintf(rcCoreMsg(kTextOnLockedLayer, L"\n%d were on a locked layer.").c_str(), locked);
+            kxutPrintf(rcCoreMsg(kTextOnLockedLayer).c_str(), locked);
         kxedEndOutputLine();
     }
 
@@ -218,7 +215,7 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
     kx_name name = {0, 0};
     kxedSSNewSet(name, set);
     Selector selector(db, refuseLocked);
-    const KxString prompt = rcCoreMsg(kTextSelectObjects, L"Select objects: ");
+    const KxString prompt = rcCoreMsg(kTextSelectObjects);
     bool rejected = false;
     auto reject = [&rejected](const KxString& complaint) {
         kxedRejectReply(complaint);
@@ -250,7 +247,7 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
                 }
                 if (a == Answer::kEmpty) continue;
             } else if (!parseWindow(rest, w)) {
-                reject(rcCoreMsg(kTextSelectionHelp, kSelectionHelp));
+                reject(rcCoreMsg(kTextSelectionHelp));
                 continue;
             }
             bool window = word == L"W";
@@ -266,17 +263,14 @@ int kxedSSGet(const wchar_t* mode, const void* pt1, const void* pt2, const KxRes
                     selector.addHandle(*set, hex);
                     break;
                 case HandleText::kNotHex:
-                    reject(kxutFormat(rcCoreMsg(kTextNotAHandle, L"%ls is not a handle.").c_str(),
-                                      text.substr(1).c_str()));
+                    reject(kxutFormat(rcCoreMsg(kTextNotAHandle).c_str(), text.substr(1).c_str()));
                     break;
                 case HandleText::kTooLarge:
-                    reject(
-                        kxutFormat(rcCoreMsg(kTextHandleTooLarge, L"%ls is too large for a handle.").c_str(),
-                                   text.substr(1).c_str()));
+                    reject(kxutFormat(rcCoreMsg(kTextHandleTooLarge).c_str(), text.substr(1).c_str()));
                     break;
             }
         } else {
-            reject(rcCoreMsg(kTextSelectionHelp, kSelectionHelp));
+            reject(rcCoreMsg(kTextSelectionHelp));
         }
     }
     if (set->order.empty()) {

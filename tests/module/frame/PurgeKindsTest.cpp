@@ -2,6 +2,7 @@
 
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "catalog/KxDbPurgeCategory.h"
 #include "explain/IKxNonPurgeExplainer.h"
@@ -34,11 +35,14 @@ TEST(PurgeKinds, OneKindPerPurgeableTypeOfTheHost) {
         hostTypes.insert(DbPurgeHelper::purgeTables()[t].type);
     std::set<unsigned> kindTypes;
     std::set<KxString> keys;
+    std::set<std::string> machineKeys;
     for (const KxPurgeKind& kind : kxPurgeKinds()) {
         SCOPED_TRACE(kind.countKey());
         EXPECT_TRUE(kindTypes.insert(kind.type).second);
         EXPECT_EQ(kxPurgeKindOfType(kind.type), &kind);
         EXPECT_TRUE(keys.insert(kind.countKey()).second);
+        ASSERT_TRUE(kind.key && *kind.key);
+        EXPECT_TRUE(machineKeys.insert(kind.key).second) << kind.key;
         EXPECT_LT(kind.usage, KxEdPurgeActivity::kZeroLengthGeometry) << "named-object counts come first";
         EXPECT_EQ(kind.pluralLabel == 0, kind.singularLabel == 0);
         if (kind.pluralLabel) {

@@ -11,6 +11,7 @@
 #include "KxTestSupport.h"
 #include "dxf/KxDxfFile.h"
 #include "rx/KxRxFiles.h"
+#include "rx/KxRxTempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -78,4 +79,33 @@ TEST(RegularFiles, ADrawingShortenedWhileItIsReadIsAnErrorNotACrash) {
     stop = true;
     shortener.join();
     EXPECT_EQ(reads, 30);
+}
+
+// A temporary folder is the process's own (a fresh name each time, private to its user) and goes
+// with all it holds, even when the system's temporary folder is unusable.
+TEST(TempFolder, IsPrivateFreshAndRemovedWithWhatItHolds) {
+    const std::string base = kxtest::makeTempDir();
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    std::ofstream(base + "/a-file");
+    for (const std::string& tmpdir : {base, base + "/a-file", base + "/missing"}) {
+        SCOPED_TRACE(tmpdir);
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        std::string kept;
+        {
+            KxRxTempFolder one("kxtest"), two("kxtest");
+            ASSERT_TRUE(one.ok() && two.ok());
+            EXPECT_NE(one.path(), two.path());
+            EXPECT_EQ(fs::path(one.path()).parent_path(), tmpdir == base ? fs::path(base) : fs::path("/tmp"));
+            EXPECT_EQ(fs::status(one.path()).permissions() & fs::perms::all, fs::perms::owner_all);
+            fs::create_directories(one.path() + "/sub");
+            std::ofstream(one.path() + "/sub/x") << "x";
+            kept = one.path();
+        }
+        EXPECT_FALSE(fs::exists(kept));
+    }
+    if (saved)
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }

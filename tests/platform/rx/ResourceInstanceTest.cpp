@@ -63,7 +63,12 @@ TEST_F(ResourceInstance, LanguageSelectsTheTableAndDecodesUtf8) {
     ASSERT_TRUE(res.isLoaded());
     EXPECT_EQ(res.loadString(1), L"Eins");
     EXPECT_EQ(res.loadString(2), L"Gr\u00f6\u00dfe");
-    EXPECT_EQ(res.loadString(62379), L"") << "no fallback to another language";
+    EXPECT_EQ(res.loadString(62379), L"\nNo unreferenced %ls found.")
+        << "a text German lacks is read in English";
+    KxString out = L"untouched";
+    EXPECT_FALSE(res.tryLoadString(99, out)) << "nor in English";
+    EXPECT_EQ(out, L"untouched");
+    EXPECT_EQ(KxRxResourceInstance(L"Lib.dll", L"en").loadString(1), L"One") << "English asked for by name";
 }
 
 TEST_F(ResourceInstance, NotLoadedWhenTheTableCannotBeUsed) {
@@ -94,12 +99,15 @@ TEST_F(ResourceInstance, NamesNeverLeaveTheResourceFolder) {
     EXPECT_FALSE(KxRxResourceInstance(L"Lib.dll").isLoaded());
 }
 
-TEST_F(ResourceInstance, CoreMessagesFallBack) {
-    EXPECT_EQ(rcCoreMsg(7, L"fallback"), L"Core seven");
-    EXPECT_EQ(rcCoreMsg(8, L"fallback"), L"fallback");
-    EXPECT_EQ(rcCoreMsg(8, nullptr), L"");
+TEST_F(ResourceInstance, CoreMessagesFallBackToEnglish) {
+    EXPECT_EQ(rcCoreMsg(7), L"Core seven");
+    EXPECT_EQ(rcCoreMsg(8), L"") << "a number no table has";
     kxrxSetLanguage(L"de");  // no core table in German here
-    EXPECT_EQ(rcCoreMsg(7, L"fallback"), L"fallback");
+    EXPECT_FALSE(KxRxResourceInstance(L"core").isLoaded());
+    EXPECT_EQ(rcCoreMsg(7), L"Core seven");
+    writeFile(m_dir / "fr" / "core.json", R"({"7": "Sept"})");
+    kxrxSetLanguage(L"fr");
+    EXPECT_EQ(rcCoreMsg(7), L"Sept") << "the language's own text wins";
 }
 
 TEST_F(ResourceInstance, TablesAreReadOncePerFolderAndLanguage) {

@@ -5,8 +5,8 @@
 //    tryLoadString, loadString, appendResourceLine, promptYesNo, ...): strings of the module's library;
 //  - in the module, any number from 61000 to 62999, wherever it stands (constants, tables): in one of
 //    the two tables;
-//  - numbers assigned in a header of text ids (*ResIds.h, *Messages.h, *Texts.h): the module's
-//    library for module headers, core messages for the host's.
+//  - numbers assigned in a header of text ids (*ResIds.h, *Messages.h, *Texts.h, and the module's
+//    *TextIds.h): the module's library for module headers, core messages for the host's.
 // Comments and string literals are skipped.
 #include <gtest/gtest.h>
 
@@ -45,8 +45,9 @@ bool loadsText(const std::string& callee) {
     return false;
 }
 
-bool isIdHeader(const std::string& fileName) {
-    for (const char* suffix : {"ResIds.h", "Messages.h", "Texts.h"}) {
+bool isIdHeader(const std::string& fileName, bool module) {
+    // The purge dialog's *TextIds.h number texts of its own table, checked apart below.
+    for (const char* suffix : {"ResIds.h", "Messages.h", "Texts.h", module ? "TextIds.h" : "Texts.h"}) {
         const std::string s = suffix;
         if (fileName.size() >= s.size() && fileName.compare(fileName.size() - s.size(), s.size(), s) == 0)
             return true;
@@ -207,7 +208,7 @@ TEST(ResourceUsageScan, EveryNumberTheCodeLoadsIsInTheTables) {
             std::ifstream in(p, std::ios::binary);
             std::stringstream ss;
             ss << in.rdbuf();
-            for (const Use& u : scanSource(ss.str(), module, isIdHeader(p.filename().string()))) {
+            for (const Use& u : scanSource(ss.str(), module, isIdHeader(p.filename().string(), module))) {
                 ++found;
                 const bool inPurge = purge.count(u.id) != 0, inCore = core.count(u.id) != 0;
                 const bool ok = u.need == Need::kModule ? inPurge
@@ -253,8 +254,8 @@ TEST(ResourceUsageScan, EveryNumberOfThePurgeDialogIsInItsTable) {
             if (k == j) continue;
             const unsigned id = static_cast<unsigned>(std::stoul(src.substr(j, k - j)));
             ++found;
-            EXPECT_TRUE(dialog.count(id)) << fs::relative(entry.path(), folder).string() << ":" << line << " names "
-                                          << id << ", which KxPurgeDlgRes.json lacks";
+            EXPECT_TRUE(dialog.count(id)) << fs::relative(entry.path(), folder).string() << ":" << line
+                                          << " names " << id << ", which KxPurgeDlgRes.json lacks";
         }
     }
     EXPECT_GT(found, 0u) << "no text numbers found in the dialog's headers";
