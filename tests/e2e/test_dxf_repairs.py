@@ -81,6 +81,9 @@ AS_WRITTEN = {
         (0, "LEADER"), (5, "60"), (330, "14"), (100, "AcDbEntity"), (8, "0"), (100, "AcDbLeader"), (3, "Standard"),
         (71, 1), (72, 0), (73, 3), (76, 2), (10, 0.0), (20, 0.0), (10, 5.0), (20, 5.0))),
     "block records with another table's subclass marker": _r2000(_LINE, record=_dxfjs_block_record),
+    # Paper space's BLOCK names no record as its owner, its ENDBLK the model space's record.
+    "BLOCK and ENDBLK with the wrong owner": _r2000(_LINE).replace("  5\n32\n330\n15\n", "  5\n32\n330\n1B\n")
+    .replace("  5\n32E\n330\n15\n", "  5\n32E\n330\n14\n"),
     # The block records are made while reading and saved: the owners written point to them.
     "R2000 drawing without tables": _section("HEADER", _groups((9, "$ACADVER"), (1, "AC1015")))
     + _section("BLOCKS", _block2000("B", "0", "20").replace("330\n0\n", ""))
