@@ -84,10 +84,11 @@ AS_WRITTEN = {
     # Paper space's BLOCK names no record as its owner, its ENDBLK the model space's record.
     "BLOCK and ENDBLK with the wrong owner": _r2000(_LINE).replace("  5\n32\n330\n15\n", "  5\n32\n330\n1B\n")
     .replace("  5\n32E\n330\n15\n", "  5\n32E\n330\n14\n"),
-    # The block records are made while reading and saved: the owners written point to them.
+    # The block records are made while reading and saved: the owners written point to them (the line's
+    # names a record the file lacks).
     "R2000 drawing without tables": _section("HEADER", _groups((9, "$ACADVER"), (1, "AC1015")))
     + _section("BLOCKS", _block2000("B", "0", "20").replace("330\n0\n", ""))
-    + _section("ENTITIES", _LINE.replace("330\n14\n", "")) + _groups((0, "EOF")),
+    + _section("ENTITIES", _LINE.replace("330\n14\n", "330\n1F\n")) + _groups((0, "EOF")),
 }
 
 @pytest.mark.parametrize("case", list(AS_WRITTEN))
