@@ -72,6 +72,16 @@ class Server {
     Server(const KxPurgeServeConfig& config) : m_config(config), m_session(config) {}
 
     int run() {
+        guardEveryRequest();
+        servePages();
+        serveRoutes();
+        return listenUntilStopped();
+    }
+
+  private:
+    // The token and the loopback names checked before any route, every refusal answered in JSON,
+    // and the headers of every answer.
+    void guardEveryRequest() {
         // A browser keeps up to six connections open; the threads only wait for the host's thread.
         m_server.new_task_queue = [] { return new httplib::ThreadPool(8); };
         m_server.set_payload_max_length(kMaxBody);
@@ -105,6 +115,10 @@ class Server {
                 "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'; base-uri 'none'; "
                 "form-action 'none'");
         });
+    }
+
+    // The page's own files, with the token filled in.
+    void servePages() {
         for (const KxServeAsset& asset : kxServeAssets()) {
             const std::string path =
                 std::string("/") + (asset.name == std::string("index.html") ? "" : asset.name);
@@ -116,6 +130,10 @@ class Server {
                 res.set_content(text, contentTypeOf(asset.name));
             });
         }
+    }
+
+    // The API: each route runs on the host's thread.
+    void serveRoutes() {
         for (const RouteEntry& entry : kRoutes) {
             auto handler = [this, route = entry.route](const httplib::Request& req, httplib::Response& res) {
                 answer(
@@ -143,7 +161,9 @@ class Server {
                 },
                 "image/png");
         });
+    }
 
+    int listenUntilStopped() {
         m_port = m_config.port ? (m_server.bind_to_port(m_config.host, m_config.port) ? m_config.port : -1)
                                : m_server.bind_to_any_port(m_config.host);
         if (m_port <= 0) {
@@ -160,7 +180,6 @@ class Server {
         return 0;
     }
 
-  private:
     // Refuses requests without the token or from names other than the loopback's.
     bool checked(const httplib::Request& req, httplib::Response& res) {
         if (!kxServeHostAllowed(req.get_header_value("Host"), m_port)) {

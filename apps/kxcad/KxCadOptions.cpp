@@ -32,83 +32,83 @@ bool takeValue(int argc, char** argv, int& i, const std::string& arg, const char
     }
     return true;
 }
+
+bool takeFlag(const std::string& arg, KxCadOptions& o) {
+    if (arg == "-h" || arg == "--help")
+        o.help = true;
+    else if (arg == "--version")
+        o.version = true;
+    else if (arg == "--debug-commands")
+        o.debugCommands = true;
+    else
+        return false;
+    return true;
+}
+
+// The options that take a value, and where it goes: -c may come many times, the others once.
+struct ValueOption {
+    const char* shortName;
+    const char* longName;
+    std::optional<std::string> KxCadOptions::*slot;  // null: one more input line
+};
+const ValueOption kValueOptions[] = {
+    {"-c", "--input", nullptr},
+    {"-s", "--script", &KxCadOptions::script},
+    {"-o", "--output", &KxCadOptions::output},
+    {nullptr, "--lang", &KxCadOptions::language},
+    {nullptr, "--settings", &KxCadOptions::settingsDir},
+    {nullptr, "--usage-log", &KxCadOptions::usageLog},
+    {nullptr, "--picture", &KxCadOptions::picture},
+};
+
+// The option with a value at argv[i]; i moves past a value given apart. False with one message
+// for an unknown option, a missing value or an option given twice.
+bool takeValueOption(int argc, char** argv, int& i, const std::string& arg, KxCadOptions& o,
+                     std::string& error) {
+    for (const ValueOption& opt : kValueOptions) {
+        std::string value;
+        bool matched = false;
+        if (!takeValue(argc, argv, i, arg, opt.shortName, opt.longName, value, matched, error)) return false;
+        if (!matched) continue;
+        if (!opt.slot) {
+            o.inputLines.push_back(value);
+            return true;
+        }
+        std::optional<std::string>& slot = o.*opt.slot;
+        if (slot) {
+            error = std::string("option ") + opt.longName + " given more than once";
+            return false;
+        }
+        slot = value;
+        return true;
+    }
+    error = "unknown option " + arg;
+    return false;
+}
+
+// Values that cannot be empty.
+bool checkValues(const KxCadOptions& o, std::string& error) {
+    if (o.output && o.output->empty())
+        error = "option --output needs a file name";
+    else if (o.picture && o.picture->empty())
+        error = "option --picture needs a file name";
+    else if (o.language && o.language->empty())
+        error = "option --lang needs a language code";
+    else
+        return true;
+    return false;
+}
 }  // namespace
 
 bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+        const std::string arg = argv[i];
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--") {
+            if (arg == "--")
                 optionsEnded = true;
-                continue;
-            }
-            if (arg == "-h" || arg == "--help") {
-                o.help = true;
-                continue;
-            }
-            if (arg == "--version") {
-                o.version = true;
-                continue;
-            }
-            if (arg == "--debug-commands") {
-                o.debugCommands = true;
-                continue;
-            }
-            struct Opt {
-                const char* shortName;
-                const char* longName;
-                int kind;
-            };
-            static const Opt opts[] = {{"-c", "--input", 0},       {"-s", "--script", 1},
-                                       {"-o", "--output", 2},      {nullptr, "--lang", 3},
-                                       {nullptr, "--settings", 4}, {nullptr, "--usage-log", 5},
-                                       {nullptr, "--picture", 6}};
-            bool found = false;
-            for (const Opt& opt : opts) {
-                std::string value;
-                bool matched = false;
-                if (!takeValue(argc, argv, i, arg, opt.shortName, opt.longName, value, matched, error))
-                    return false;
-                if (!matched) continue;
-                found = true;
-                auto once = [&](std::optional<std::string>& slot) {
-                    if (slot) {
-                        error = std::string("option ") + opt.longName + " given more than once";
-                        return false;
-                    }
-                    slot = value;
-                    return true;
-                };
-                switch (opt.kind) {
-                    case 0:
-                        o.inputLines.push_back(value);
-                        break;
-                    case 1:
-                        if (!once(o.script)) return false;
-                        break;
-                    case 2:
-                        if (!once(o.output)) return false;
-                        break;
-                    case 3:
-                        if (!once(o.language)) return false;
-                        break;
-                    case 4:
-                        if (!once(o.settingsDir)) return false;
-                        break;
-                    case 5:
-                        if (!once(o.usageLog)) return false;
-                        break;
-                    case 6:
-                        if (!once(o.picture)) return false;
-                        break;
-                }
-                break;
-            }
-            if (!found) {
-                error = "unknown option " + arg;
+            else if (!takeFlag(arg, o) && !takeValueOption(argc, argv, i, arg, o, error))
                 return false;
-            }
             continue;
         }
         if (o.drawing) {
@@ -117,19 +117,7 @@ bool kxcadParseOptions(int argc, char** argv, KxCadOptions& o, std::string& erro
         }
         o.drawing = arg;
     }
-    if (o.output && o.output->empty()) {
-        error = "option --output needs a file name";
-        return false;
-    }
-    if (o.picture && o.picture->empty()) {
-        error = "option --picture needs a file name";
-        return false;
-    }
-    if (o.language && o.language->empty()) {
-        error = "option --lang needs a language code";
-        return false;
-    }
-    return true;
+    return checkValues(o, error);
 }
 
 namespace {

@@ -1,11 +1,14 @@
 #include "KxCadStartup.h"
 
+#include <cstdlib>
+
 #include "KxCadCommands.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxCipUtil.h"
 #include "ed/KxEdOutput.h"
 #include "ed/KxSettings.h"
 #include "rx/KxRxDynamicLinker.h"
+#include "rx/KxRxResourceInstance.h"
 
 bool kxcadStartServices(const KxCadOptions& options, std::string& error) {
     if (options.settingsDir) kxedSetSettingsDir(*options.settingsDir);
@@ -30,4 +33,17 @@ void kxcadEndSession() {
     kxDocManagerPtr()->closeAll();
     kxcadStopServices();
     kxedFlushOutput();
+}
+
+bool kxcadChooseLanguage(const KxCadOptions& options, std::string& error) {
+    std::string language = options.language ? *options.language : "";
+    if (language.empty()) {
+        const char* env = std::getenv("KXCAD_LANG");
+        language = env && *env ? env : "en";
+    }
+    kxrxSetLanguage(KxString::fromUtf8(language).c_str());
+    if (KxRxResourceInstance(L"core").isLoaded() || KxRxResourceInstance(L"KxPurgeRes.dll").isLoaded())
+        return true;
+    error = "no texts for language '" + language + "'";
+    return false;
 }

@@ -3,6 +3,9 @@
 
 #include "KxCadOptions.h"
 
+// Sets the language of the texts: --lang, else KXCAD_LANG, else English. False with one message when
+// the language has no texts.
+bool kxcadChooseLanguage(const KxCadOptions& options, std::string& error);
 // Points the host services at the folders and files the options name (settings, usage log).
 bool kxcadStartServices(const KxCadOptions& options, std::string& error);
 // Flushes and closes what kxcadStartServices opened.

@@ -36,50 +36,23 @@ int usageError(const std::string& message) {
     std::fprintf(stderr, "kxcad: %s\nTry 'kxcad --help' for more information.\n", message.c_str());
     return kExitUsage;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+using ScriptFile = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-    int subcommandStatus = 0;
-    if (kxcadRunSubcommand(argc, argv, subcommandStatus)) return subcommandStatus;
+// The script of --script, opened before anything else, so that a missing one changes nothing.
+bool openScript(const KxCadOptions& options, ScriptFile& script, std::string& error) {
+    if (!options.script) return true;
+    // A regular file only: a folder would read as an empty script, a FIFO would block.
+    int fd = kxutOpenRegularFile(*options.script, error);
+    if (fd >= 0) script.reset(::fdopen(fd, "rb"));
+    if (script) return true;
+    error = "cannot read script: " + (fd < 0 ? error : *options.script);
+    return false;
+}
 
-    KxCadOptions options;
-    std::string error;
-    if (!kxcadParseOptions(argc, argv, options, error)) return usageError(error);
-    if (options.help) {
-        std::fputs(kxcadUsage(), stdout);
-        return kExitOk;
-    }
-    if (options.version) {
-        std::printf("kxcad %s\n", KXCAD_VERSION);
-        return kExitOk;
-    }
-
-    KxViewFormat pictureFormat;
-    if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
-        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
-
-    std::string language = options.language ? *options.language : "";
-    if (language.empty()) {
-        const char* env = std::getenv("KXCAD_LANG");
-        language = env && *env ? env : "en";
-    }
-    kxrxSetLanguage(KxString::fromUtf8(language).c_str());
-    if (!KxRxResourceInstance(L"core").isLoaded() && !KxRxResourceInstance(L"KxPurgeRes.dll").isLoaded())
-        return usageError("no texts for language '" + language + "'");
-
-    // The script is opened before anything else, so that a missing one changes nothing.
-    std::unique_ptr<FILE, int (*)(FILE*)> script(nullptr, &std::fclose);
-    if (options.script) {
-        // A regular file only: a folder would read as an empty script, a FIFO would block.
-        int fd = kxutOpenRegularFile(*options.script, error);
-        if (fd >= 0) script.reset(::fdopen(fd, "rb"));
-        if (!script) return usageError("cannot read script: " + (fd < 0 ? error : *options.script));
-    }
-
-    if (!kxcadStartServices(options, error)) return usageError(error);
-
+// The drawing of the command line (or a new one) as the current document. False, with the message
+// printed, when it cannot be read.
+bool openDrawing(const KxCadOptions& options) {
     std::unique_ptr<KxDbDatabase> db;
     KxString fileName;
     if (options.drawing) {
@@ -87,7 +60,7 @@ int main(int argc, char** argv) {
         db = kxcadReadDrawing(*options.drawing, readError);
         if (!db) {
             kxedPrintError(L"kxcad: " + readError);
-            return kExitFile;
+            return false;
         }
         fileName = KxString::fromUtf8(*options.drawing);
     } else {
@@ -96,18 +69,24 @@ int main(int argc, char** argv) {
     KxApDocument* opened = kxDocManagerPtr()->addDocument(std::move(db), fileName);
     // DIFFPICTURE shows what changed since the drawing was opened.
     if (opened) kxviewStartChangeLog(opened->database());
+    return true;
+}
 
+void loadModule(const KxCadOptions& options) {
     kxcadRegisterHostCommands();
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
     if (!linker->loadModule(kModule))
         kxedPrintError(L"kxcad: " + linker->lastError());
     else if (options.debugCommands)
         kxcadAddModuleDebugCommands();
+}
 
-    // Input: the -c lines, then the script; otherwise standard input, edited at a terminal.
+// Runs the input: the -c lines, then the script; otherwise standard input, edited at a terminal.
+// The exit status it leaves.
+int runInput(const KxCadOptions& options, FILE* script) {
     KxEdLineListInput commandLines;
     for (const std::string& line : options.inputLines) commandLines.append(KxString::fromUtf8(line));
-    KxEdStreamInput scriptInput(script.get(), false);
+    KxEdStreamInput scriptInput(script, false);
     KxEdStreamInput standardInput(stdin, isatty(STDIN_FILENO) != 0);
     KxEdChainedInput chained;
     std::unique_ptr<KxEdTerminalInput> terminal;
@@ -134,15 +113,18 @@ int main(int argc, char** argv) {
     kxedEndOutputLine();
     kxedFlushOutput();
 
-    int status = kxcadSession().exitStatus;
     if (result == KxEdCommandProcessor::Result::kInputEnded) {
         kxedPrintError(
             L"kxcad: the input ended while a command still waited for an answer; the command was cancelled");
-        status = kExitInput;
-    } else if (result == KxEdCommandProcessor::Result::kUnknownCommand) {
-        status = kExitInput;
+        return kExitInput;
     }
+    if (result == KxEdCommandProcessor::Result::kUnknownCommand) return kExitInput;
+    return kxcadSession().exitStatus;
+}
 
+// The picture of --picture and the drawing of --output, unless the input did not run to its end.
+// The exit status after them.
+int writeResults(const KxCadOptions& options, int status) {
     if (options.picture && status != kExitInput) {
         KxString pictureError;
         KxApDocument* doc = kxDocManagerPtr()->curDocument();
@@ -152,26 +134,55 @@ int main(int argc, char** argv) {
         }
         kxedFlushOutput();
     }
+    if (!options.output) return status;
+    if (status == kExitInput) {
+        kxedPrintError(L"kxcad: the drawing was not saved to " + KxString::fromUtf8(*options.output) +
+                       L" because the input did not run to its end");
+        return status;
+    }
+    KxString saveError;
+    KxApDocument* doc = kxDocManagerPtr()->curDocument();
+    if (!doc || !kxcadWriteDrawing(*doc->database(), *options.output, saveError)) {
+        kxedPrintError(L"kxcad: " + saveError);
+        return kExitFile;
+    }
+    kxutPrintf(
+        L"\n%ls\n",
+        kxutFormat(kxedHostText(kTextSaved).c_str(), KxString::fromUtf8(*options.output).c_str()).c_str());
+    kxedFlushOutput();
+    return status;
+}
+}  // namespace
 
-    if (options.output) {
-        if (status == kExitInput) {
-            kxedPrintError(L"kxcad: the drawing was not saved to " + KxString::fromUtf8(*options.output) +
-                           L" because the input did not run to its end");
-        } else {
-            KxString saveError;
-            KxApDocument* doc = kxDocManagerPtr()->curDocument();
-            if (!doc || !kxcadWriteDrawing(*doc->database(), *options.output, saveError)) {
-                kxedPrintError(L"kxcad: " + saveError);
-                status = kExitFile;
-            } else {
-                kxutPrintf(L"\n%ls\n", kxutFormat(kxedHostText(kTextSaved).c_str(),
-                                                  KxString::fromUtf8(*options.output).c_str())
-                                           .c_str());
-                kxedFlushOutput();
-            }
-        }
+int main(int argc, char** argv) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+
+    int subcommandStatus = 0;
+    if (kxcadRunSubcommand(argc, argv, subcommandStatus)) return subcommandStatus;
+
+    KxCadOptions options;
+    std::string error;
+    if (!kxcadParseOptions(argc, argv, options, error)) return usageError(error);
+    if (options.help) {
+        std::fputs(kxcadUsage(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("kxcad %s\n", KXCAD_VERSION);
+        return kExitOk;
     }
 
+    KxViewFormat pictureFormat;
+    if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
+        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
+    if (!kxcadChooseLanguage(options, error)) return usageError(error);
+    ScriptFile script(nullptr, &std::fclose);
+    if (!openScript(options, script, error)) return usageError(error);
+    if (!kxcadStartServices(options, error)) return usageError(error);
+    if (!openDrawing(options)) return kExitFile;
+
+    loadModule(options);
+    const int status = writeResults(options, runInput(options, script.get()));
     kxcadEndSession();
     return status;
 }

@@ -56,16 +56,20 @@ const KxDbDxfClass* KxDbLine::classDxf() {
     static const KxDbDxfClass c = KxDbDxfClass::derive(
         KxDbEntity::classDxf(), L"LINE",
         {{L"AcDbLine",
-          {kxdbDxfField<&KxDbLine::m_thickness, T::Double>(39, dDbl(0)),
+          {kxdbDxfAsideField<&KxDbLine::m_extrusion, &Extrusion::thickness, T::Double>(39, dDbl(0)),
            kxdbDxfField<&KxDbLine::m_start, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),
            kxdbDxfField<&KxDbLine::m_end, T::Point3d>(11, dPt(0, 0, 0), kDxfAlwaysWrite),
-           kxdbDxfField<&KxDbLine::m_normal, T::Point3d>(210, dNormal())}}});
+           kxdbDxfAsideField<&KxDbLine::m_extrusion, &Extrusion::normal, T::Point3d>(210, dNormal())}}});
     return &c;
 }
 const KxDbDxfClass* KxDbLine::dxfClass() const {
     return classDxf();
 }
 
+void KxDbLine::setUnitNormal(const KxGeVector3d& n) {
+    if (m_extrusion.allocated() || !kxdb_dxf_detail::sameValue(n, Extrusion{}.normal))
+        m_extrusion.forWrite().normal = n;
+}
 Kxen::ErrorStatus KxDbLine::setStartPoint(const KxGePoint3d& p) {
     assertWriteEnabled();
     m_start = p;
@@ -78,13 +82,13 @@ Kxen::ErrorStatus KxDbLine::setEndPoint(const KxGePoint3d& p) {
 }
 Kxen::ErrorStatus KxDbLine::setThickness(double t) {
     assertWriteEnabled();
-    m_thickness = t;
+    if (m_extrusion.allocated() || !kxdb_dxf_detail::sameValue(t, 0.0)) m_extrusion.forWrite().thickness = t;
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbLine::setNormal(const KxGeVector3d& n) {
     if (n.isZeroLength()) return Kxen::eInvalidInput;
     assertWriteEnabled();
-    m_normal = n.normal();
+    setUnitNormal(n.normal());
     return Kxen::eOk;
 }
 Kxen::ErrorStatus KxDbLine::getEndParam(double& param) const {
@@ -124,8 +128,8 @@ Kxen::ErrorStatus KxDbLine::reverseCurve() {
 }
 Kxen::ErrorStatus KxDbLine::getGeomExtents(KxDbExtents& ext) const {
     ext = KxDbExtents(m_start, m_end);
-    if (m_thickness != 0) {
-        KxGeVector3d up = m_normal.normal() * m_thickness;
+    if (thickness() != 0) {
+        KxGeVector3d up = normal().normal() * thickness();
         ext.addPoint(m_start + up);
         ext.addPoint(m_end + up);
     }
@@ -135,8 +139,8 @@ Kxen::ErrorStatus KxDbLine::transformBy(const KxGeMatrix3d& m) {
     assertWriteEnabled();
     m_start = m.transform(m_start);
     m_end = m.transform(m_end);
-    KxGeVector3d n = m.transform(m_normal);
-    if (!n.isZeroLength()) m_normal = n.normal();
+    KxGeVector3d n = m.transform(normal());
+    if (!n.isZeroLength()) setUnitNormal(n.normal());
     return Kxen::eOk;
 }
 

@@ -10,16 +10,17 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     static const KxDbDxfClass* classDxf();
     const KxDbDxfClass* dxfClass() const override;
     size_t objectSize() const override {
-        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
+        return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
+               (m_extrusion.allocated() ? sizeof(Extrusion) : 0);
     }
 
     KxGePoint3d startPoint() const { return m_start; }
     KxGePoint3d endPoint() const { return m_end; }
     Kxen::ErrorStatus setStartPoint(const KxGePoint3d& p);
     Kxen::ErrorStatus setEndPoint(const KxGePoint3d& p);
-    double thickness() const { return m_thickness; }
+    double thickness() const { return extrusion().thickness; }
     Kxen::ErrorStatus setThickness(double t);
-    KxGeVector3d normal() const { return m_normal; }
+    KxGeVector3d normal() const { return extrusion().normal; }
     Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
 
     Kxen::ErrorStatus getEndParam(double& param) const override;
@@ -32,9 +33,17 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
 
   private:
+    // Most lines lie flat in the plane of the world and have no thickness: these are allocated
+    // only for the others.
+    struct Extrusion {
+        KxGeVector3d normal{0, 0, 1};
+        double thickness = 0;
+    };
+    const Extrusion& extrusion() const { return m_extrusion.get(); }
+    void setUnitNormal(const KxGeVector3d& n);
+
     KxGePoint3d m_start, m_end;
-    KxGeVector3d m_normal{0, 0, 1};
-    double m_thickness = 0;
+    KxDbAside<Extrusion> m_extrusion;
 };
 
 // What circles and arcs share: a center kept in the object coordinate system of the normal (as DXF

@@ -24,13 +24,12 @@ KxDbDatabase::~KxDbDatabase() {
 }
 
 KxDbStub* KxDbDatabase::stubFor(KxDbHandle h, bool create) {
-    auto it = m_byHandle.find(h.value());
-    if (it != m_byHandle.end()) return it->second;
+    if (KxDbStub* found = m_byHandle.find(h.value())) return found;
     if (!create) return nullptr;
     KxDbStub& s = m_stubs.emplace_back();
     s.database = this;
     s.handle = h;
-    m_byHandle.emplace(h.value(), &s);
+    m_byHandle.insert(&s);
     if (h.value() >= m_nextHandle) m_nextHandle = h.value() + 1;
     return &s;
 }
@@ -41,7 +40,7 @@ Kxen::ErrorStatus KxDbDatabase::addKxDbObject(KxDbObjectId& id, KxDbObject* obj,
     if (obj->m_stub) return Kxen::eAlreadyInDb;
     KxDbStub* stub;
     if (handle.isNull()) {
-        while (m_byHandle.count(m_nextHandle)) ++m_nextHandle;
+        while (m_byHandle.contains(m_nextHandle)) ++m_nextHandle;
         stub = stubFor(KxDbHandle(m_nextHandle), true);
     } else {
         stub = stubFor(handle, true);
@@ -82,8 +81,7 @@ Kxen::ErrorStatus KxDbDatabase::getKxDbObjectId(KxDbObjectId& id, bool createIfN
 }
 
 KxDbObjectId KxDbDatabase::idFromHandle(KxDbHandle handle) const {
-    auto it = m_byHandle.find(handle.value());
-    return it == m_byHandle.end() ? KxDbObjectId() : KxDbObjectId(it->second);
+    return KxDbObjectId(m_byHandle.find(handle.value()));
 }
 
 void KxDbDatabase::setHandseed(KxDbHandle h) {

@@ -7,6 +7,7 @@
 
 #include "db/KxDbDatabaseReactor.h"
 #include "db/KxDbEntity.h"
+#include "db/KxDbHandleIndex.h"
 #include "db/KxDbObject.h"
 #include "db/KxDbStubPool.h"
 
@@ -303,7 +304,7 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     KxDbStub* stubFor(KxDbHandle h, bool create);
 
     KxDbStubPool m_stubs;  // stable addresses: ids point here
-    std::unordered_map<uint64_t, KxDbStub*> m_byHandle;
+    KxDbHandleIndex m_byHandle;
     uint64_t m_nextHandle = 1;
     size_t m_objectCount = 0;
     int m_openCount = 0;

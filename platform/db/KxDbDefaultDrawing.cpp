@@ -50,6 +50,66 @@ class DefaultDrawing {
   private:
     KxDbDatabase* m_db;
 };
+
+// The built-in visual styles.
+void addVisualStyles(DefaultDrawing& d, KxDbDictionary* nod) {
+    auto* visualStyles = d.dictionary(nod, KXDB_VISUALSTYLE_DICTIONARY);
+    struct Vs {
+        const wchar_t* name;
+        int type;
+        bool internal;
+    };
+    for (const Vs& vs : {Vs{L"2dWireframe", 4, false},
+                         Vs{L"Basic", 7, true},
+                         Vs{L"Brighten", 12, true},
+                         Vs{L"ColorChange", 16, true},
+                         Vs{L"Conceptual", 9, false},
+                         Vs{L"Dim", 11, true},
+                         Vs{L"EdgeColorOff", 22, true},
+                         Vs{L"Facepattern", 15, true},
+                         Vs{L"Flat", 0, true},
+                         Vs{L"FlatWithEdges", 1, true},
+                         Vs{L"Gouraud", 2, true},
+                         Vs{L"GouraudWithEdges", 3, true},
+                         Vs{L"Hidden", 6, false},
+                         Vs{L"JitterOff", 20, true},
+                         Vs{L"Linepattern", 14, true},
+                         Vs{L"Modeling", 10, true},
+                         Vs{L"OverhangOff", 21, true},
+                         Vs{L"Realistic", 8, false},
+                         Vs{L"Shaded", 27, false},
+                         Vs{L"Shaded with edges", 26, false},
+                         Vs{L"Shades of Gray", 23, false},
+                         Vs{L"Sketchy", 24, false},
+                         Vs{L"Thicken", 13, true},
+                         Vs{L"Wireframe", 5, false},
+                         Vs{L"X-Ray", 25, false}}) {
+        auto* v = new KxDbVisualStyle;
+        v->setDescription(vs.name);
+        v->setType(vs.type);
+        v->setInternalUseOnly(vs.internal);
+        d.entry(visualStyles, vs.name, v);
+    }
+}
+
+// The model layout and one paper layout, each linked to its space block.
+void addLayouts(DefaultDrawing& d, KxDbDictionary* nod, KxDbObjectId model, KxDbObjectId paper) {
+    auto* layouts = d.dictionary(nod, KXDB_LAYOUT_DICTIONARY);
+    struct Lo {
+        const wchar_t* name;
+        KxDbObjectId block;
+        int tab;
+    };
+    for (const Lo& lo : {Lo{L"Model", model, 0}, Lo{L"Layout1", paper, 1}}) {
+        auto* layout = new KxDbLayout;
+        layout->setLayoutName(lo.name);
+        layout->setTabOrder(lo.tab);
+        layout->setBlockTableRecordId(lo.block);
+        layout->setDefaultPlotSettings();
+        KxDbObjectId lid = d.entry(layouts, lo.name, layout);
+        if (auto* btr = KxDbBlockTableRecord::cast(lo.block.stub()->object)) btr->setLayoutId(lid);
+    }
+}
 }  // namespace
 
 // The standard contents of a new drawing.
@@ -114,43 +174,7 @@ void KxDbDatabase::buildDefaultContents() {
     }
     m_cmaterial = byLayerMaterial();
 
-    auto* visualStyles = d.dictionary(nod, KXDB_VISUALSTYLE_DICTIONARY);
-    struct Vs {
-        const wchar_t* name;
-        int type;
-        bool internal;
-    };
-    for (const Vs& vs : {Vs{L"2dWireframe", 4, false},
-                         Vs{L"Basic", 7, true},
-                         Vs{L"Brighten", 12, true},
-                         Vs{L"ColorChange", 16, true},
-                         Vs{L"Conceptual", 9, false},
-                         Vs{L"Dim", 11, true},
-                         Vs{L"EdgeColorOff", 22, true},
-                         Vs{L"Facepattern", 15, true},
-                         Vs{L"Flat", 0, true},
-                         Vs{L"FlatWithEdges", 1, true},
-                         Vs{L"Gouraud", 2, true},
-                         Vs{L"GouraudWithEdges", 3, true},
-                         Vs{L"Hidden", 6, false},
-                         Vs{L"JitterOff", 20, true},
-                         Vs{L"Linepattern", 14, true},
-                         Vs{L"Modeling", 10, true},
-                         Vs{L"OverhangOff", 21, true},
-                         Vs{L"Realistic", 8, false},
-                         Vs{L"Shaded", 27, false},
-                         Vs{L"Shaded with edges", 26, false},
-                         Vs{L"Shades of Gray", 23, false},
-                         Vs{L"Sketchy", 24, false},
-                         Vs{L"Thicken", 13, true},
-                         Vs{L"Wireframe", 5, false},
-                         Vs{L"X-Ray", 25, false}}) {
-        auto* v = new KxDbVisualStyle;
-        v->setDescription(vs.name);
-        v->setType(vs.type);
-        v->setInternalUseOnly(vs.internal);
-        d.entry(visualStyles, vs.name, v);
-    }
+    addVisualStyles(d, nod);
 
     auto* tableStyles = d.dictionary(nod, KXDB_TABLESTYLE_DICTIONARY);
     auto* tsStandard = new KxDbTableStyle;
@@ -160,21 +184,7 @@ void KxDbDatabase::buildDefaultContents() {
     auto* mleaderStyles = d.dictionary(nod, KXDB_MLEADERSTYLE_DICTIONARY);
     m_mleaderstyle = d.entry(mleaderStyles, L"Standard", new KxDbMLeaderStyle);
 
-    auto* layouts = d.dictionary(nod, KXDB_LAYOUT_DICTIONARY);
-    struct Lo {
-        const wchar_t* name;
-        KxDbObjectId block;
-        int tab;
-    };
-    for (const Lo& lo : {Lo{L"Model", model, 0}, Lo{L"Layout1", paper, 1}}) {
-        auto* layout = new KxDbLayout;
-        layout->setLayoutName(lo.name);
-        layout->setTabOrder(lo.tab);
-        layout->setBlockTableRecordId(lo.block);
-        layout->setDefaultPlotSettings();
-        KxDbObjectId lid = d.entry(layouts, lo.name, layout);
-        if (auto* btr = KxDbBlockTableRecord::cast(lo.block.stub()->object)) btr->setLayoutId(lid);
-    }
+    addLayouts(d, nod, model, paper);
 
     auto* detailStyles = d.dictionary(nod, KXDB_DETAILVIEWSTYLE_DICTIONARY);
     m_detailViewStyle = d.entry(detailStyles, L"Imperial24", new KxDbDetailViewStyle);

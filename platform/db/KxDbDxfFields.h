@@ -11,6 +11,8 @@
 // kept with the object, anchored after the last field matched, and written back in that place.
 // Writing: fields in table order; a field that holds its default is skipped unless kAlwaysWrite.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +21,25 @@
 #include "ge/KxGe.h"
 
 class KxDbObject;
+
+// Members most objects leave at their defaults, in a block allocated once one of them differs, so
+// that a plain object stays small. Reading gives the defaults while there is no block.
+template <typename T>
+class KxDbAside {
+  public:
+    const T& get() const {
+        static const T kDefaults{};
+        return m_block ? *m_block : kDefaults;
+    }
+    T& forWrite() {
+        if (!m_block) m_block = std::make_unique<T>();
+        return *m_block;
+    }
+    bool allocated() const { return m_block != nullptr; }
+
+  private:
+    std::unique_ptr<T> m_block;
+};
 
 enum class KxDbDxfType : uint8_t {
     Int16,    // 60-79, 170-179, 270-289, 370-389, 400-409, 1060-1070
@@ -195,19 +216,61 @@ void setter(KxDbObject* obj, const KxDbDxfValue& v) {
     using Tr = MemberTraits<decltype(P)>;
     fromValue(static_cast<typename Tr::Class*>(obj)->*P, v, T);
 }
+
+// Equal down to the bit (so -0.0 is not taken for 0.0), for values that decide whether to allocate.
+template <typename M>
+bool sameValue(const M& a, const M& b) {
+    if constexpr (std::is_floating_point_v<M>) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    } else if constexpr (std::is_same_v<M, KxGePoint3d> || std::is_same_v<M, KxGeVector3d>) {
+        return sameValue(a.x, b.x) && sameValue(a.y, b.y) && sameValue(a.z, b.z);
+    } else {
+        return a == b;
+    }
+}
+
+template <auto B, auto P, KxDbDxfType T>
+void asideGetter(const KxDbObject* obj, KxDbDxfValue& v) {
+    toValue((static_cast<const typename MemberTraits<decltype(B)>::Class*>(obj)->*B).get().*P, v, T);
+}
+template <auto B, auto P, KxDbDxfType T>
+void asideSetter(KxDbObject* obj, const KxDbDxfValue& v) {
+    using Block = typename MemberTraits<decltype(P)>::Class;
+    auto& aside = static_cast<typename MemberTraits<decltype(B)>::Class*>(obj)->*B;
+    if (!aside.allocated()) {
+        Block probe{};
+        fromValue(probe.*P, v, T);
+        if (sameValue(probe.*P, Block{}.*P)) return;  // the default: no block needed
+    }
+    fromValue(aside.forWrite().*P, v, T);
+}
+
+inline KxDbDxfField makeField(int code, KxDbDxfType type, KxDbDxfValue dflt, uint8_t flags,
+                              void (*get)(const KxDbObject*, KxDbDxfValue&),
+                              void (*set)(KxDbObject*, const KxDbDxfValue&)) {
+    KxDbDxfField f;
+    f.code = static_cast<int16_t>(code);
+    f.type = type;
+    f.flags = flags;
+    f.dflt = std::move(dflt);
+    f.get = get;
+    f.set = set;
+    return f;
+}
 }  // namespace kxdb_dxf_detail
 
 // A plain field bound to member P.
 template <auto P, KxDbDxfType T>
 KxDbDxfField kxdbDxfField(int code, KxDbDxfValue dflt = {}, uint8_t flags = 0) {
-    KxDbDxfField f;
-    f.code = static_cast<int16_t>(code);
-    f.type = T;
-    f.flags = flags;
-    f.dflt = std::move(dflt);
-    f.get = &kxdb_dxf_detail::getter<P, T>;
-    f.set = &kxdb_dxf_detail::setter<P, T>;
-    return f;
+    return kxdb_dxf_detail::makeField(code, T, std::move(dflt), flags, &kxdb_dxf_detail::getter<P, T>,
+                                      &kxdb_dxf_detail::setter<P, T>);
+}
+
+// A field bound to member P of a block kept aside (B, a KxDbAside member of the object).
+template <auto B, auto P, KxDbDxfType T>
+KxDbDxfField kxdbDxfAsideField(int code, KxDbDxfValue dflt = {}, uint8_t flags = 0) {
+    return kxdb_dxf_detail::makeField(code, T, std::move(dflt), flags, &kxdb_dxf_detail::asideGetter<B, P, T>,
+                                      &kxdb_dxf_detail::asideSetter<B, P, T>);
 }
 
 // A pointer field (handle in the file) bound to an id member P.

@@ -11,11 +11,20 @@ KX_RX_DEFINE_MEMBERS(KxDbCurve, KxDbEntity, nullptr, nullptr)
 KxDbEntity::KxDbEntity() = default;
 KxDbEntity::~KxDbEntity() = default;
 
+void KxDbEntity::setAsideId(KxDbObjectId Aside::*member, KxDbObjectId id) {
+    if (m_aside.allocated() || !id.isNull()) asideForWrite().*member = id;
+}
+
 const KxDbDxfClass* KxDbEntity::classDxf() {
     static const KxDbDxfClass c = [] {
         using T = KxDbDxfType;
+        auto hardPointer = [](KxDbDxfField f) {
+            f.refType = kHardPointerRef;
+            return f;
+        };
         KxDbDxfSection s{L"AcDbEntity", {}};
-        s.fields.push_back(kxdbDxfField<&KxDbEntity::m_paperSpace, T::Int16>(67, dInt(0)));
+        s.fields.push_back(
+            kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::paperSpace, T::Int16>(67, dInt(0)));
         // The layer is always written: "0" when none was set.
         KxDbDxfField layer = computed(
             8, T::NameRef,
@@ -26,15 +35,20 @@ const KxDbDxfClass* KxDbEntity::classDxf() {
         layer.nameTable = KxDbNameTable::Layer;
         s.fields.push_back(layer);
         s.fields.push_back(kxdbDxfNameRef<&KxDbEntity::m_linetype>(6, KxDbNameTable::Linetype));
-        s.fields.push_back(kxdbDxfPointer<&KxDbEntity::m_material>(347, kHardPointerRef, kDxfR2000Plus));
+        s.fields.push_back(hardPointer(
+            kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::material, T::Pointer>(347, {}, kDxfR2000Plus)));
         s.fields.push_back(kxdbDxfField<&KxDbEntity::m_color, T::Int16>(62, dInt(KxDb::kColorByLayer)));
         s.fields.push_back(
             kxdbDxfField<&KxDbEntity::m_lineWeight, T::Int16>(370, dInt(KxDb::kLnWtByLayer), kDxfR2000Plus));
-        s.fields.push_back(kxdbDxfField<&KxDbEntity::m_ltScale, T::Double>(48, dDbl(1.0), kDxfR2000Plus));
-        s.fields.push_back(kxdbDxfField<&KxDbEntity::m_invisible, T::Int16>(60, dInt(0)));
-        s.fields.push_back(kxdbDxfField<&KxDbEntity::m_trueColor, T::Int32>(420, dInt(-1), kDxfR2000Plus));
-        s.fields.push_back(kxdbDxfField<&KxDbEntity::m_transparency, T::Int32>(440, dInt(0), kDxfR2000Plus));
-        s.fields.push_back(kxdbDxfPointer<&KxDbEntity::m_plotStyle>(390, kHardPointerRef, kDxfR2000Plus));
+        s.fields.push_back(kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::ltScale, T::Double>(
+            48, dDbl(1.0), kDxfR2000Plus));
+        s.fields.push_back(kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::invisible, T::Int16>(60, dInt(0)));
+        s.fields.push_back(kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::trueColor, T::Int32>(
+            420, dInt(-1), kDxfR2000Plus));
+        s.fields.push_back(kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::transparency, T::Int32>(
+            440, dInt(0), kDxfR2000Plus));
+        s.fields.push_back(hardPointer(
+            kxdbDxfAsideField<&KxDbEntity::m_aside, &Aside::plotStyle, T::Pointer>(390, {}, kDxfR2000Plus)));
         return KxDbDxfClass::derive(nullptr, nullptr, {s});
     }();
     return &c;
@@ -103,7 +117,7 @@ Kxen::ErrorStatus KxDbEntity::setColorIndex(int color) {
 
 void KxDbEntity::setTrueColor(int32_t rgb) {
     assertWriteEnabled();
-    m_trueColor = rgb;
+    if (m_aside.allocated() || rgb != aside().trueColor) asideForWrite().trueColor = rgb;
 }
 
 Kxen::ErrorStatus KxDbEntity::setLineWeight(int lw) {
@@ -116,23 +130,24 @@ Kxen::ErrorStatus KxDbEntity::setLineWeight(int lw) {
 Kxen::ErrorStatus KxDbEntity::setLinetypeScale(double s) {
     if (!(s > 0)) return Kxen::eInvalidInput;
     assertWriteEnabled();
-    m_ltScale = s;
+    if (m_aside.allocated() || s != aside().ltScale) asideForWrite().ltScale = s;
     return Kxen::eOk;
 }
 
 Kxen::ErrorStatus KxDbEntity::setVisibility(KxDb::Visibility v) {
     assertWriteEnabled();
-    m_invisible = v == KxDb::kInvisible ? 1 : 0;
+    const int16_t invisible = v == KxDb::kInvisible ? 1 : 0;
+    if (m_aside.allocated() || invisible) asideForWrite().invisible = invisible;
     return Kxen::eOk;
 }
 
 void KxDbEntity::setTransparency(int32_t t) {
     assertWriteEnabled();
-    m_transparency = t;
+    if (m_aside.allocated() || t != aside().transparency) asideForWrite().transparency = t;
 }
 
 KxDbObjectId KxDbEntity::materialId() const {
-    if (!m_material.isNull()) return m_material;
+    if (!aside().material.isNull()) return aside().material;
     KxDbDatabase* db = database();
     return db ? db->byLayerMaterial() : KxDbObjectId();
 }
@@ -140,13 +155,13 @@ KxDbObjectId KxDbEntity::materialId() const {
 Kxen::ErrorStatus KxDbEntity::setMaterial(KxDbObjectId material) {
     assertWriteEnabled();
     KxDbDatabase* db = database();
-    m_material = (db && material == db->byLayerMaterial()) ? KxDbObjectId() : material;
+    setAsideId(&Aside::material, (db && material == db->byLayerMaterial()) ? KxDbObjectId() : material);
     return Kxen::eOk;
 }
 
 Kxen::ErrorStatus KxDbEntity::setPlotStyleName(KxDbObjectId plotStyle) {
     assertWriteEnabled();
-    m_plotStyle = plotStyle;
+    setAsideId(&Aside::plotStyle, plotStyle);
     return Kxen::eOk;
 }
 
@@ -155,14 +170,14 @@ Kxen::ErrorStatus KxDbEntity::setPropertiesFrom(const KxDbEntity* other) {
     assertWriteEnabled();
     m_layer = other->m_layer.isNull() ? other->layerId() : other->m_layer;
     m_linetype = other->m_linetype;
-    m_material = other->m_material;
-    m_plotStyle = other->m_plotStyle;
-    m_ltScale = other->m_ltScale;
-    m_trueColor = other->m_trueColor;
-    m_transparency = other->m_transparency;
+    // Everything aside but the paper-space flag, which stays the entity's own.
+    if (other->m_aside.allocated() || m_aside.allocated()) {
+        const int16_t paperSpace = aside().paperSpace;
+        asideForWrite() = other->aside();
+        asideForWrite().paperSpace = paperSpace;
+    }
     m_color = other->m_color;
     m_lineWeight = other->m_lineWeight;
-    m_invisible = other->m_invisible;
     return Kxen::eOk;
 }
 
@@ -173,7 +188,7 @@ void KxDbEntity::setDatabaseDefaults(KxDbDatabase* db) {
     KxDbObjectId lt = db->celtype();
     m_linetype = lt == db->byLayerLinetype() ? KxDbObjectId() : lt;
     KxDbObjectId mat = db->cmaterial();
-    m_material = mat == db->byLayerMaterial() ? KxDbObjectId() : mat;
+    setAsideId(&Aside::material, mat == db->byLayerMaterial() ? KxDbObjectId() : mat);
 }
 
 Kxen::ErrorStatus KxDbEntity::getGeomExtents(KxDbExtents&) const {
@@ -187,7 +202,8 @@ Kxen::ErrorStatus KxDbEntity::transformBy(const KxGeMatrix3d&) {
 }
 
 size_t KxDbEntity::objectSize() const {
-    return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject);
+    return KxDbObject::objectSize() + sizeof(KxDbEntity) - sizeof(KxDbObject) +
+           (m_aside.allocated() ? sizeof(Aside) : 0);
 }
 
 // ---- KxDbCurve ----

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "db/KxDbObject.h"
@@ -48,21 +49,21 @@ class KXHOST_API KxDbEntity : public KxDbObject {
 
     int colorIndex() const { return m_color; }
     Kxen::ErrorStatus setColorIndex(int color);
-    int32_t trueColor() const { return m_trueColor; }  // 0x00RRGGBB, or -1 when none
+    int32_t trueColor() const { return aside().trueColor; }  // 0x00RRGGBB, or -1 when none
     void setTrueColor(int32_t rgb);
     int lineWeight() const { return m_lineWeight; }
     Kxen::ErrorStatus setLineWeight(int lw);
-    double linetypeScale() const { return m_ltScale; }
+    double linetypeScale() const { return aside().ltScale; }
     Kxen::ErrorStatus setLinetypeScale(double s);
-    KxDb::Visibility visibility() const { return m_invisible ? KxDb::kInvisible : KxDb::kVisible; }
+    KxDb::Visibility visibility() const { return aside().invisible ? KxDb::kInvisible : KxDb::kVisible; }
     Kxen::ErrorStatus setVisibility(KxDb::Visibility v);
-    int32_t transparency() const { return m_transparency; }  // the DXF 440 value, 0 when by layer
+    int32_t transparency() const { return aside().transparency; }  // the DXF 440 value, 0 when by layer
     void setTransparency(int32_t t);
     KxDbObjectId materialId() const;  // the database's ByLayer material when none was set
     Kxen::ErrorStatus setMaterial(KxDbObjectId material);
-    KxDbObjectId plotStyleNameId() const { return m_plotStyle; }
+    KxDbObjectId plotStyleNameId() const { return aside().plotStyle; }
     Kxen::ErrorStatus setPlotStyleName(KxDbObjectId plotStyle);
-    bool isInPaperSpaceFlag() const { return m_paperSpace != 0; }
+    bool isInPaperSpaceFlag() const { return aside().paperSpace != 0; }
 
     // Copies layer, linetype, color, lineweight, linetype scale, visibility, transparency, material
     // and plot style from `other`.
@@ -83,18 +84,28 @@ class KXHOST_API KxDbEntity : public KxDbObject {
     size_t objectSize() const override;
 
   protected:
+    // The properties most entities leave at their defaults, allocated once one differs (a plain
+    // entity then costs no more than its layer, linetype, color and lineweight).
+    struct Aside {
+        KxDbObjectId material;   // null: by layer
+        KxDbObjectId plotStyle;  // null: by layer
+        double ltScale = 1.0;
+        int32_t trueColor = -1;
+        int32_t transparency = 0;
+        int16_t paperSpace = 0;
+        int16_t invisible = 0;
+    };
+    const Aside& aside() const { return m_aside.get(); }
+    Aside& asideForWrite() { return m_aside.forWrite(); }
+    void setAsideId(KxDbObjectId Aside::*member, KxDbObjectId id);
+
+    // Two-byte fields first: they fill the end of the base object.
+    int16_t m_color = KxDb::kColorByLayer;
+    int16_t m_lineWeight = KxDb::kLnWtByLayer;
     // Raw stored ids (null when not set), for field tables of subclasses.
     KxDbObjectId m_layer;
     KxDbObjectId m_linetype;
-    KxDbObjectId m_material;
-    KxDbObjectId m_plotStyle;
-    double m_ltScale = 1.0;
-    int32_t m_trueColor = -1;
-    int32_t m_transparency = 0;
-    int16_t m_color = KxDb::kColorByLayer;
-    int16_t m_lineWeight = KxDb::kLnWtByLayer;
-    int16_t m_paperSpace = 0;
-    int16_t m_invisible = 0;
+    KxDbAside<Aside> m_aside;
 };
 
 // A curve: something with a start, an end and a parameter between them.

@@ -132,10 +132,11 @@ class KXHOST_API KxDbObject : public KxRxObject {
     friend KXHOST_API Kxen::ErrorStatus revertKxDbObjectFromWrite(KxDbObject* obj);
     KxDbStub* m_stub = nullptr;
     KxDbObjectId m_owner;
+    std::unique_ptr<KxDbObjectExtra> m_extra;
+    // Last, so that the first small fields of a subclass fill the padding after them.
     uint16_t m_readers = 0;
     bool m_writer = false;
     bool m_modified = false;
-    std::unique_ptr<KxDbObjectExtra> m_extra;
 };
 
 Kxen::ErrorStatus kxdbOpenObjectImpl(KxDbObject*& obj, KxDbObjectId id, KxDb::OpenMode mode, bool openErased);

@@ -1,8 +1,13 @@
 #include "dxf/KxDxfCommon.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "db/KxDbClasses.h"
 #include "db/KxDbRawObject.h"
 #include "db/KxDbSymbolTableRecord.h"
+#include "dxf/KxDxfFile.h"
 
 std::string kxdxfTypeName(const KxDbObject* obj) {
     if (const KxDbRawTags* raw = kxdbRawTags(obj)) return raw->dxfName();
@@ -108,4 +113,17 @@ const char* kxdxfAliasForMarker(std::string_view marker) {
 
 bool kxdxfIsDictionaryType(std::string_view type) {
     return type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT";
+}
+
+namespace {
+std::atomic<unsigned> g_threads{0};
+}  // namespace
+
+void kxdxfSetThreads(unsigned threads) {
+    g_threads = threads;
+}
+
+unsigned kxdxfThreads() {
+    const unsigned n = g_threads.load();
+    return n ? n : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
 }

@@ -29,3 +29,7 @@ KXHOST_API KxDxfReadResult kxdxfReadBuffer(const std::string& data, const std::s
 KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, KxString& error,
                                std::vector<KxString>* notes = nullptr);
 KXHOST_API bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error);
+
+// How many threads a save may use to write entities (0, the default: up to four, as the machine has
+// cores; 1: none besides the caller's). What is written does not depend on it.
+KXHOST_API void kxdxfSetThreads(unsigned threads);

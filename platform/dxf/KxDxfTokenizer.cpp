@@ -106,47 +106,80 @@ KxDxfTokenizer::KxDxfTokenizer(std::string_view data) : m_data(data) {
 }
 
 bool KxDxfTokenizer::next(KxDxfToken& t) {
-    if (m_pushed) {
-        m_pushed = false;
-        t = m_last;
-        return true;
-    }
+    m_lastAt = m_at;
+    m_lastLine = m_line;
     // Comments (999) may stand anywhere, also inside sections and header variables: they are no data.
     bool ok;
     do {
         ok = m_binary ? nextBinary(t) : nextAscii(t);
     } while (ok && t.code == 999);
-    if (ok) m_last = t;
     return ok;
 }
+
+namespace {
+// The end of the line that starts at `b`: most DXF lines are a few bytes long, where a plain loop
+// beats a library call.
+const char* lineEnd(const char* b, const char* end) {
+    for (const char* p = b; p < end && p < b + 16; ++p)
+        if (*p == '\n') return p;
+    if (end - b <= 16) return end;
+    const char* nl = static_cast<const char*>(std::memchr(b + 16, '\n', static_cast<size_t>(end - b - 16)));
+    return nl ? nl : end;
+}
+
+// A group code of plain digits (and an optional minus), as nearly every file writes them; false
+// sends anything else to the careful parse.
+bool quickCode(std::string_view line, int& code) {
+    const char* p = line.data();
+    const char* e = p + line.size();
+    while (p < e && *p == ' ') ++p;
+    while (e > p && (e[-1] == '\r' || e[-1] == ' ')) --e;
+    const bool minus = p < e && *p == '-';
+    if (minus) ++p;
+    if (p == e || e - p > 4) return false;
+    int v = 0;
+    for (; p < e; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    code = minus ? -v : v;
+    return true;
+}
+}  // namespace
 
 bool KxDxfTokenizer::nextAscii(KxDxfToken& t) {
     auto readLine = [&](std::string_view& line) {
         if (m_at >= m_data.size()) return false;
         const char* b = m_data.data() + m_at;
-        const char* nl = static_cast<const char*>(std::memchr(b, '\n', m_data.size() - m_at));
-        size_t len = nl ? static_cast<size_t>(nl - b) : m_data.size() - m_at;
-        m_at += len + (nl ? 1 : 0);
+        const char* end = m_data.data() + m_data.size();
+        const char* nl = lineEnd(b, end);
+        size_t len = static_cast<size_t>(nl - b);
+        m_at += len + (nl < end ? 1 : 0);
         if (len && b[len - 1] == '\r') --len;
         line = std::string_view(b, len);
         ++m_line;
         return true;
     };
     std::string_view codeLine;
+    int code = 0;
     // Blank lines after the last group (an editor's trailing newline) end the data quietly.
     for (;;) {
         if (!readLine(codeLine)) return false;
-        if (!kxdxfTrim(codeLine).empty()) break;
+        if (quickCode(codeLine, code)) break;
+        if (!kxdxfTrim(codeLine).empty()) {
+            std::string_view c = kxdxfTrim(codeLine);
+            auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+            if (ec != std::errc() || p != c.data() + c.size())
+                fail(m_line, "\"" + std::string(codeLine.substr(0, 40)) + "\" is not a group code");
+            break;
+        }
         size_t rest = m_at;
         while (rest < m_data.size() && isSpace(m_data[rest])) ++rest;
         if (rest >= m_data.size()) return false;
         fail(m_line, "empty line where a group code was expected");
     }
     t.pos = m_line;
-    std::string_view c = kxdxfTrim(codeLine);
-    int code = 0;
-    auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-    if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071)
+    if (code < -5 || code > 1071)
         fail(m_line, "\"" + std::string(codeLine.substr(0, 40)) + "\" is not a group code");
     t.code = code;
     t.typed = false;

@@ -28,8 +28,12 @@ class KxDxfTokenizer {
 
     // The next group; false at the end of the data. Throws KxDxfError on a broken group.
     bool next(KxDxfToken& t);
-    // Makes the group just read come again from next().
-    void pushBack() { m_pushed = true; }
+    // Makes the group just read come again from next(): it is read again, which costs less than
+    // keeping a copy of every group in case it is pushed back.
+    void pushBack() {
+        m_at = m_lastAt;
+        m_line = m_lastLine;
+    }
     // Binary chunks are hex text kept here; their views stay valid until clearChunks().
     void clearChunks() { m_chunks.clear(); }
     bool binary() const { return m_binary; }
@@ -44,8 +48,8 @@ class KxDxfTokenizer {
     uint64_t m_line = 0;
     bool m_binary = false;
     bool m_twoByteCodes = true;
-    bool m_pushed = false;
-    KxDxfToken m_last;
+    size_t m_lastAt = 0;  // where the group just read began
+    uint64_t m_lastLine = 0;
     std::deque<std::string> m_chunks;  // hex text of binary chunks
 };
 

@@ -1,14 +1,19 @@
 #include "dxf/KxDxfWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include "db/KxDbBlockReference.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbSymbolTable.h"
 #include "dxf/KxDxfCommon.h"
+#include "dxf/KxDxfFile.h"
 #include "dxf/KxDxfNames.h"
 
 void kxdxfFormatDouble(double v, std::string& out) {
@@ -19,7 +24,7 @@ void kxdxfFormatDouble(double v, std::string& out) {
     size_t n = static_cast<size_t>(p - buf);
     out.append(buf, n);
     // Other readers expect a decimal point in a real number.
-    if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n)) out += ".0";
+    if (std::none_of(buf, p, [](char c) { return c == '.' || c == 'e'; })) out += ".0";
 }
 
 namespace {
@@ -44,7 +49,37 @@ KxDxfWriter::KxDxfWriter(const KxDbDatabase& db, std::string& out) : m_db(db), m
 
 // ---- groups ----
 
+namespace {
+// The line of a group code, right-aligned to three places, made at compile time for every code.
+constexpr int kFirstCode = -5, kLastCode = 1071;
+struct CodeLine {
+    char text[7] = {};
+    uint8_t size = 0;
+};
+constexpr auto kCodeLines = [] {
+    std::array<CodeLine, kLastCode - kFirstCode + 1> t{};
+    for (int c = kFirstCode; c <= kLastCode; ++c) {
+        char digits[6] = {};
+        size_t n = 0;
+        for (int v = c < 0 ? -c : c; n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+        if (c < 0) digits[n++] = '-';
+        CodeLine& l = t[static_cast<size_t>(c - kFirstCode)];
+        size_t at = 0;
+        for (; at + n < 3; ++at) l.text[at] = ' ';
+        while (n) l.text[at++] = digits[--n];
+        l.text[at++] = '\n';
+        l.size = static_cast<uint8_t>(at);
+    }
+    return t;
+}();
+}  // namespace
+
 void KxDxfWriter::code(int c) {
+    if (c >= kFirstCode && c <= kLastCode) {
+        const CodeLine& l = kCodeLines[static_cast<size_t>(c - kFirstCode)];
+        m_out.append(l.text, l.size);
+        return;
+    }
     char buf[16];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, c);
     size_t n = static_cast<size_t>(p - buf);
@@ -56,7 +91,7 @@ void KxDxfWriter::code(int c) {
 void KxDxfWriter::rawText(int c, std::string_view v) {
     code(c);
     // A value holds no line break: that would end the group early.
-    if (v.find_first_of("\r\n") != std::string_view::npos) {
+    if (std::any_of(v.begin(), v.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) {
         for (char ch : v) m_out += (ch == '\r' || ch == '\n') ? ' ' : ch;
     } else {
         m_out.append(v);
@@ -109,9 +144,12 @@ void KxDxfWriter::pointer(int c, KxDbObjectId id) {
 }
 
 void KxDxfWriter::nameOf(int c, KxDbObjectId id) {
-    std::string name = live(id) ? kxdxfRecordName(id.stub()->object) : std::string();
-    if (name.empty() && c == 8) name = "0";
-    text(c, name);
+    if (!live(id)) return text(c, c == 8 ? "0" : "");
+    // Many entities name the same few records: each name is made once for the whole save (nothing
+    // changes while the drawing is written).
+    auto [it, fresh] = m_recordNames.try_emplace(id.stub());
+    if (fresh) it->second = kxdxfRecordName(id.stub()->object);
+    text(c, it->second.empty() && c == 8 ? std::string_view("0") : std::string_view(it->second));
 }
 
 void KxDxfWriter::tag(const KxDbDxfTag& t, bool dictionary) {
@@ -412,11 +450,15 @@ KxDxfBlockEnds KxDxfWriter::blockEnds(KxDbObjectId record) const {
     return ends;
 }
 
-bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const {
+bool KxDxfWriter::isBlockEnd(const KxDbObject* owner, KxDbObjectId id) {
     KxDxfBlockEnds ends = blockEnds(owner->objectId());
     if (ends.begin == id || ends.end == id) return true;
     if (!live(id)) return false;
-    std::string type = kxdxfTypeName(id.stub()->object);
+    // Asked for every entity of a block: the type of a modelled object is its class's, made once.
+    const KxDbObject* o = id.stub()->object;
+    const KxDbRawTags* raw = kxdbRawTags(o);
+    std::string_view type =
+        raw ? std::string_view(raw->dxfName()) : std::string_view(classText(o, o->dxfClass()).type);
     return type == "BLOCK" || type == "ENDBLK";
 }
 
@@ -637,25 +679,40 @@ void KxDxfWriter::classes() {
             declared.insert(m_info->classes[k + 1].asString());
     for (const KxDbDxfTag& t : m_info->classes) tag(t);
     // Modelled types the file did not declare (a new drawing, or objects added since reading).
-    std::unordered_map<std::string, int> counts;
-    std::unordered_map<const KxRxClass*, const std::string*> typeOf;
+    // Each runtime class is matched to its declaration once; then counting is one lookup per object.
+    constexpr size_t kNone = std::size(kClassDecls);
+    std::vector<int> counts(kNone, 0);
+    std::unordered_map<const KxRxClass*, size_t> declOf;
+    const KxRxClass* lastClass = nullptr;
+    size_t lastDecl = kNone;
     m_db.forEachId([&](KxDbObjectId id) {
         if (!live(id)) return;
         const KxDbObject* o = id.stub()->object;
-        auto it = typeOf.find(o->isA());
-        if (it == typeOf.end()) it = typeOf.emplace(o->isA(), &classText(o, o->dxfClass()).type).first;
-        for (const ClassDecl& c : kClassDecls)
-            if (*it->second == c.dxfName && !declared.count(c.dxfName)) ++counts[c.dxfName];
+        if (o->isA() != lastClass) {
+            auto it = declOf.find(o->isA());
+            if (it == declOf.end()) {
+                const std::string& type = classText(o, o->dxfClass()).type;
+                size_t d = 0;
+                while (d < kNone &&
+                       !(type == kClassDecls[d].dxfName && !declared.count(kClassDecls[d].dxfName)))
+                    ++d;
+                it = declOf.emplace(o->isA(), d).first;
+            }
+            lastClass = o->isA();
+            lastDecl = it->second;
+        }
+        if (lastDecl == kNone) return;
+        ++counts[lastDecl];
     });
-    for (const ClassDecl& c : kClassDecls) {
-        auto it = counts.find(c.dxfName);
-        if (it == counts.end()) continue;
+    for (size_t d = 0; d < kNone; ++d) {
+        if (counts[d] == 0) continue;
+        const ClassDecl& c = kClassDecls[d];
         rawText(0, "CLASS");
         rawText(1, c.dxfName);
         rawText(2, c.className);
         rawText(3, c.app);
         integer(90, c.flags);
-        if (m_version >= KxDbDxfVersion::R2004) integer(91, it->second);
+        if (m_version >= KxDbDxfVersion::R2004) integer(91, counts[d]);
         integer(280, 0);
         integer(281, c.entity ? 1 : 0);
     }
@@ -734,15 +791,78 @@ void KxDxfWriter::blocks() {
 void KxDxfWriter::entities() {
     rawText(0, "SECTION");
     rawText(2, "ENTITIES");
+    std::vector<SpaceEntity> top;
     for (KxDbObjectId space : {m_info->modelSpace, m_info->paperSpace}) {
         if (!live(space)) continue;
         const KxDbObject* rec = space.stub()->object;
         std::vector<KxDbObjectId> ents;
         rec->getOwnedObjects(ents);
         for (KxDbObjectId e : ents)
-            if (live(e) && !isBlockEnd(rec, e)) entityWithOwned(e.stub()->object);
+            if (live(e)) top.push_back({rec, e});
     }
+    entityRuns(top);
     rawText(0, "ENDSEC");
+}
+
+namespace {
+constexpr size_t kEntitiesPerPiece = 4096;
+}  // namespace
+
+KxDxfWriter::KxDxfWriter(const KxDxfWriter& parent, std::string& out)
+    : m_db(parent.m_db), m_out(out), m_info(parent.m_info), m_version(parent.m_version), m_r12(parent.m_r12) {
+    m_codec.setEncoding(m_version >= KxDbDxfVersion::R2007, m_info->codePage);
+}
+
+// Entities are written in pieces of a few thousand by helper writers on other threads, each into a
+// text of its own, handed on in order: the text is the same as one writer's. Writing reads the
+// drawing only; the one thing a lookup builds on its first use, a table's name index, is built here
+// before the helpers start.
+void KxDxfWriter::spaceEntity(const SpaceEntity& e) {
+    if (!isBlockEnd(e.space, e.id)) entityWithOwned(e.id.stub()->object);
+}
+
+void KxDxfWriter::entityRuns(const std::vector<SpaceEntity>& top) {
+    const unsigned threads = kxdxfThreads();
+    if (threads <= 1 || top.size() < 2 * kEntitiesPerPiece) {
+        for (const SpaceEntity& e : top) spaceEntity(e);
+        return;
+    }
+    auto buildIndex = [&](KxDbObjectId t) {
+        if (const KxDbSymbolTable* table = live(t) ? KxDbSymbolTable::cast(t.stub()->object) : nullptr)
+            table->has(L"");
+    };
+    for (int k = 1; k <= static_cast<int>(KxDbNameTable::Viewport); ++k)
+        buildIndex(m_db.tableId(static_cast<KxDbNameTable>(k)));
+    for (KxDbObjectId t : m_info->tables) buildIndex(t);
+
+    struct Piece {
+        std::string text;
+        std::vector<KxDbStub*> written;
+    };
+    const size_t pieces = (top.size() + kEntitiesPerPiece - 1) / kEntitiesPerPiece;
+    size_t launched = 0;
+    std::deque<std::future<Piece>> running;  // destroyed first: waits for the helpers on every path
+    auto launch = [&] {
+        const size_t from = launched * kEntitiesPerPiece, to = std::min(top.size(), from + kEntitiesPerPiece);
+        ++launched;
+        running.push_back(std::async(std::launch::async, [this, &top, from, to] {
+            Piece p;
+            KxDxfWriter helper(*this, p.text);
+            p.text.reserve(160 * (to - from));
+            for (size_t k = from; k < to; ++k) helper.spaceEntity(top[k]);
+            p.written = std::move(helper.m_written);
+            return p;
+        }));
+    };
+    while (launched < pieces && running.size() < 2 * threads) launch();
+    while (!running.empty()) {
+        Piece p = running.front().get();
+        running.pop_front();
+        if (launched < pieces) launch();
+        m_out.append(p.text);
+        m_written.insert(m_written.end(), p.written.begin(), p.written.end());
+        flushIfFull();
+    }
 }
 
 void KxDxfWriter::objects() {

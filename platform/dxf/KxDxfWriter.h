@@ -30,6 +30,16 @@ class KxDxfWriter {
     static constexpr size_t kChunk = size_t(1) << 20;
 
   private:
+    // A helper that writes pieces of the text for `parent` (same drawing, version and encoding) into
+    // `out`.
+    KxDxfWriter(const KxDxfWriter& parent, std::string& out);
+    // An entity of model or paper space, written unless it is the space's BLOCK or ENDBLK.
+    struct SpaceEntity {
+        const KxDbObject* space;
+        KxDbObjectId id;
+    };
+    void spaceEntity(const SpaceEntity& e);
+    void entityRuns(const std::vector<SpaceEntity>& top);
     void header();
     void headerObjectVar(const KxDbHeaderObjectVar& v);
     void describeFreshDrawing();
@@ -80,7 +90,7 @@ class KxDxfWriter {
     };
     const ClassText& classText(const KxDbObject* obj, const KxDbDxfClass* cls);
     std::unordered_map<const KxRxClass*, ClassText> m_classTexts;
-    bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id) const;
+    bool isBlockEnd(const KxDbObject* owner, KxDbObjectId id);
 
     const KxDbDatabase& m_db;
     std::string m_buffer;  // the text not yet handed to m_sink
@@ -93,6 +103,7 @@ class KxDxfWriter {
     bool m_r12 = false;
     std::string m_scratch;
     std::vector<KxDbStub*> m_written;
+    std::unordered_map<const KxDbStub*, std::string> m_recordNames;  // see nameOf()
 };
 
 // Shortest text that reads back as the same double.

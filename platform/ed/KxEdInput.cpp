@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 
 #include "ed/KxEdCommandLine.h"
 #include "ed/KxEdFormat.h"
@@ -116,6 +117,22 @@ int getNumber(const wchar_t* prompt, Parse parse, KxEdHostText complaint) {
         return RTNORM;
     }
 }
+// An integer that fits a T.
+template <typename T>
+int getInteger(const wchar_t* prompt, T* result) {
+    long long value = 0;
+    int rc = getNumber(
+        prompt,
+        [&](const KxString& t, double& v) {
+            if (!parseInteger(t, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value))
+                return 1;
+            v = static_cast<double>(value);
+            return 0;
+        },
+        kTextNeedInteger);
+    if (rc == RTNORM && result) *result = static_cast<T>(value);
+    return rc;
+}
 }  // namespace
 
 int kxedInitGet(int flags, const wchar_t* keywords) {
@@ -174,31 +191,11 @@ int kxedGetReal(const wchar_t* prompt, double* result) {
 }
 
 int kxedGetShort(const wchar_t* prompt, short* result) {
-    long long value = 0;
-    int rc = getNumber(
-        prompt,
-        [&](const KxString& t, double& v) {
-            if (!parseInteger(t, SHRT_MIN, SHRT_MAX, value)) return 1;
-            v = static_cast<double>(value);
-            return 0;
-        },
-        kTextNeedInteger);
-    if (rc == RTNORM && result) *result = static_cast<short>(value);
-    return rc;
+    return getInteger(prompt, result);
 }
 
 int kxedGetInt(const wchar_t* prompt, int* result) {
-    long long value = 0;
-    int rc = getNumber(
-        prompt,
-        [&](const KxString& t, double& v) {
-            if (!parseInteger(t, INT_MIN, INT_MAX, value)) return 1;
-            v = static_cast<double>(value);
-            return 0;
-        },
-        kTextNeedInteger);
-    if (rc == RTNORM && result) *result = static_cast<int>(value);
-    return rc;
+    return getInteger(prompt, result);
 }
 
 int kxedGetString(int, const wchar_t* prompt, KxString& result) {

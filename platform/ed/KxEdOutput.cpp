@@ -89,22 +89,28 @@ void kxedNoteLineEnded() {
     KxEdOutputState::get().lineStart() = true;
 }
 
+namespace {
+int writeFormatted(const wchar_t* format, va_list ap) {
+    const KxString s = kxutVFormat(format, ap);
+    KxEdOutputState::get().write(s);
+    return static_cast<int>(s.size());
+}
+}  // namespace
+
 int kxutPrintf(const wchar_t* format, ...) {
     va_list ap;
     va_start(ap, format);
-    KxString s = kxutVFormat(format, ap);
+    const int n = writeFormatted(format, ap);
     va_end(ap);
-    KxEdOutputState::get().write(s);
-    return static_cast<int>(s.size());
+    return n;
 }
 
 int aprintf(const wchar_t* format, ...) {
     va_list ap;
     va_start(ap, format);
-    KxString s = kxutVFormat(format, ap);
+    const int n = writeFormatted(format, ap);
     va_end(ap);
-    KxEdOutputState::get().write(s);
-    return static_cast<int>(s.size());
+    return n;
 }
 
 void kxedDisplayString(const wchar_t* text, int length) {

@@ -90,6 +90,19 @@ class Store {
         return true;
     }
 
+    // A key this process asked for and did not find: it saw the caller's default there, so storing
+    // that default later is no change (a first run must not write every default back over what a
+    // parallel run stored meanwhile). A value it did see is kept.
+    void noteDefault(const std::vector<std::string>& path, const std::string& key, const json& value) {
+        json* node = &m_seen;
+        for (const std::string& p : path) {
+            if (!node->contains(p)) (*node)[p] = json::object();
+            node = &(*node)[p];
+            if (!node->is_object()) return;  // something else was seen there
+        }
+        if (!node->contains(key)) (*node)[key] = value;
+    }
+
     void reset() {
         m_userLoaded = m_productLoaded = m_userBroken = false;
         m_user = json::object();
@@ -225,6 +238,14 @@ const json* resolve(const Container::Impl& c) {
     return Store::walk(user, full);
 }
 
+// The caller's default for a key the user file lacks is what this process saw there.
+void noteDefault(const Container::Impl& c, const char* key, const json& value) {
+    if (c.root == RootKind::kProduct || !*key) return;
+    std::vector<std::string> full = userPrefix(c.root);
+    full.insert(full.end(), c.path.begin(), c.path.end());
+    Store::get().noteDefault(full, key, value);
+}
+
 bool store(Container::Impl& c, const wchar_t* key, const json& value) {
     if (!c.write || c.root == RootKind::kProduct || !key || !*key) return false;
     std::vector<std::string> full = userPrefix(c.root);
@@ -247,10 +268,13 @@ bool Container::good() const {
 
 uint32_t Container::getUInt32(const wchar_t* key, uint32_t defaultValue) const {
     if (!m_impl || !key) return defaultValue;
+    const std::string name = kxutWideToUtf8(key);
     const json* node = resolve(*m_impl);
-    if (!node) return defaultValue;
-    auto it = node->find(kxutWideToUtf8(key));
-    if (it == node->end()) return defaultValue;
+    auto it = node ? node->find(name) : json::const_iterator();
+    if (!node || it == node->end()) {
+        noteDefault(*m_impl, name.c_str(), json(defaultValue));
+        return defaultValue;
+    }
     if (it->is_number_unsigned() && it->get<uint64_t>() <= UINT32_MAX)
         return static_cast<uint32_t>(it->get<uint64_t>());
     if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= UINT32_MAX)
@@ -262,10 +286,14 @@ uint32_t Container::getUInt32(const wchar_t* key, uint32_t defaultValue) const {
 KxString Container::getString(const wchar_t* key, const wchar_t* defaultValue) const {
     KxString def = defaultValue ? defaultValue : L"";
     if (!m_impl || !key) return def;
+    const std::string name = kxutWideToUtf8(key);
     const json* node = resolve(*m_impl);
-    if (!node) return def;
-    auto it = node->find(kxutWideToUtf8(key));
-    if (it == node->end() || !it->is_string()) return def;
+    auto it = node ? node->find(name) : json::const_iterator();
+    if (!node || it == node->end()) {
+        noteDefault(*m_impl, name.c_str(), json(def.toUtf8()));
+        return def;
+    }
+    if (!it->is_string()) return def;
     return KxString::fromUtf8(it->get<std::string>());
 }
 

@@ -1,5 +1,6 @@
 #include "view/KxViewChangeLog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "db/KxDbEntities.h"
@@ -28,18 +29,12 @@ std::string counted(const std::string& format, size_t n) {
 }
 }  // namespace
 
-KxViewChangeLog::KxViewChangeLog(KxDbDatabase* db) : m_db(db) {
-    if (m_db) m_db->addReactor(this);
-}
-
-KxViewChangeLog::~KxViewChangeLog() {
-    if (m_db) m_db->removeReactor(this);
-}
+KxViewChangeLog::KxViewChangeLog(KxDbDatabase* db) : KxDbChangeJournal(db) {}
+KxViewChangeLog::~KxViewChangeLog() = default;
 
 void KxViewChangeLog::mark() {
+    KxDbChangeJournal::mark();
     m_removed.clear();
-    m_modified.clear();
-    m_appended.clear();
 }
 
 std::vector<const KxDbEntity*> KxViewChangeLog::removed(KxDbObjectId layoutBlock) const {
@@ -51,45 +46,37 @@ std::vector<const KxDbEntity*> KxViewChangeLog::removed(KxDbObjectId layoutBlock
 }
 
 std::vector<KxDbObjectId> KxViewChangeLog::changed(KxDbObjectId layoutBlock) const {
+    std::vector<std::pair<size_t, KxDbObjectId>> found;
+    for (const auto& [id, s] : states()) {
+        if (!s.changed() || !id.isValid() || id.isErased()) continue;
+        KxDbObjectPointer<KxDbEntity> e(id, KxDb::kForRead);
+        if (e && e->ownerId() == layoutBlock) found.emplace_back(s.order, id);
+    }
+    std::sort(found.begin(), found.end());
     std::vector<KxDbObjectId> out;
-    auto take = [&](const std::unordered_set<KxDbObjectId>& ids) {
-        for (const KxDbObjectId& id : ids) {
-            if (!id.isValid() || id.isErased()) continue;
-            KxDbObjectPointer<KxDbEntity> e(id, KxDb::kForRead);
-            if (e && e->ownerId() == layoutBlock) out.push_back(id);
-        }
-    };
-    take(m_modified);
-    take(m_appended);
+    out.reserve(found.size());
+    for (const auto& [order, id] : found) out.push_back(id);
     return out;
 }
 
-void KxViewChangeLog::objectAppended(const KxDbDatabase*, const KxDbObject* obj) {
-    if (KxDbEntity::cast(obj)) m_appended.insert(obj->objectId());
+bool KxViewChangeLog::watches(const KxDbObject* obj) const {
+    return KxDbEntity::cast(obj) != nullptr;
 }
 
-void KxViewChangeLog::objectModified(const KxDbDatabase*, const KxDbObject* obj) {
-    if (!KxDbEntity::cast(obj) || obj->isErased()) return;
+void KxViewChangeLog::erasedOrRestored(const KxDbObject* obj, const State& state) {
     const KxDbObjectId id = obj->objectId();
-    if (!m_appended.count(id)) m_modified.insert(id);
-}
-
-void KxViewChangeLog::objectErased(const KxDbDatabase*, const KxDbObject* obj, bool erased) {
-    if (!KxDbEntity::cast(obj)) return;
-    const KxDbObjectId id = obj->objectId();
-    if (!erased) {  // restored: as if it had not gone
+    if (!state.erased) {  // restored: as if it had not gone
         m_removed.erase(id);
         return;
     }
-    m_modified.erase(id);
     // Something added and removed again since the mark was never there to see.
-    if (m_appended.erase(id) || !inLayout(obj)) return;
+    if (state.appended || !inLayout(obj)) return;
     if (KxDbObject* copy = obj->clone())
         m_removed[id] = Removed{obj->ownerId(), std::unique_ptr<KxDbObject>(copy)};
 }
 
 void KxViewChangeLog::goodbye(const KxDbDatabase* db) {
-    m_db = nullptr;
+    KxDbChangeJournal::goodbye(db);
     mark();
     logs().erase(db);  // destroys this log
 }

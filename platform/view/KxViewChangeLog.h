@@ -1,50 +1,43 @@
 #pragma once
-// What changed in a drawing since it was opened, or since a mark: the entities removed (kept as
-// copies, since a cleaning run may free the erased objects themselves), and those changed or added.
-// It listens to the database as a reactor, so any command's changes are seen without its help.
+// What changed in a drawing's entities since it was opened, or since a mark: the entities removed
+// (kept as copies, since a cleaning run may free the erased objects themselves), and those changed or
+// added. The host's change journal keeps the states; this log adds the copies a picture needs.
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "db/KxDbDatabaseReactor.h"
+#include "db/KxDbChangeJournal.h"
 #include "db/KxDbObjectId.h"
 #include "view/KxViewExport.h"
 #include "view/KxViewRender.h"
 
 class KxDbEntity;
 
-class KXVIEW_API KxViewChangeLog : public KxDbDatabaseReactor {
+class KXVIEW_API KxViewChangeLog : public KxDbChangeJournal {
   public:
     explicit KxViewChangeLog(KxDbDatabase* db);
     ~KxViewChangeLog() override;
-    KxViewChangeLog(const KxViewChangeLog&) = delete;
-    KxViewChangeLog& operator=(const KxViewChangeLog&) = delete;
 
-    KxDbDatabase* database() const { return m_db; }
-    // Forgets what was recorded: changes count from now.
-    void mark();
+    void mark() override;
 
     // Copies of the removed entities that stood directly in `layoutBlock`, as they were when removed.
     std::vector<const KxDbEntity*> removed(KxDbObjectId layoutBlock) const;
-    // Entities of `layoutBlock` changed or added (and still there).
+    // Entities of `layoutBlock` changed or added (and still there), in the order they first changed.
     std::vector<KxDbObjectId> changed(KxDbObjectId layoutBlock) const;
 
-    void objectAppended(const KxDbDatabase* db, const KxDbObject* obj) override;
-    void objectModified(const KxDbDatabase* db, const KxDbObject* obj) override;
-    void objectErased(const KxDbDatabase* db, const KxDbObject* obj, bool erased) override;
     void goodbye(const KxDbDatabase* db) override;
+
+  protected:
+    bool watches(const KxDbObject* obj) const override;
+    void erasedOrRestored(const KxDbObject* obj, const State& state) override;
 
   private:
     struct Removed {
         KxDbObjectId owner;
         std::unique_ptr<KxDbObject> copy;
     };
-    KxDbDatabase* m_db;
     std::unordered_map<KxDbObjectId, Removed> m_removed;
-    std::unordered_set<KxDbObjectId> m_modified;
-    std::unordered_set<KxDbObjectId> m_appended;
 };
 
 // The change log of a drawing: started once (when the drawing is opened) and kept until the database

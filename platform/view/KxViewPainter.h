@@ -34,7 +34,6 @@ class KxViewPainter {
     const KxGeMatrix3d& placement() const { return m_placement; }
     void setPlacement(const KxGeMatrix3d& m);
     // Pixels per drawing unit of the window, and of the current placement.
-    double windowScale() const { return m_scale; }
     double scale() const { return m_scale * m_placementScale; }
     // A point on the picture (pixels, y down).
     KxGePoint2d device(const KxGePoint3d& p) const;

@@ -244,10 +244,6 @@ KxViewPen KxViewScene::pen(const KxViewStyle& style, const KxViewContext& ctx) c
     return p;
 }
 
-KxViewRgb KxViewScene::fillColor(const KxViewStyle& style, const KxViewContext& ctx) const {
-    return pen(style, ctx).color;
-}
-
 bool KxViewScene::drawEntity(const KxDbEntity* e, const KxViewContext& ctx) {
     KxViewStyle style;
     if (!resolveStyle(e, ctx, style)) return true;

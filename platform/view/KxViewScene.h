@@ -50,7 +50,6 @@ class KxViewScene {
     void setMeasuring(bool on) { m_measuring = on; }
     // The pen of an entity drawn in `style` under `ctx` (colour from the mark).
     KxViewPen pen(const KxViewStyle& style, const KxViewContext& ctx) const;
-    KxViewRgb fillColor(const KxViewStyle& style, const KxViewContext& ctx) const;
     // Draws an entity (false when its kind cannot be drawn).
     bool drawEntity(const KxDbEntity* e, const KxViewContext& ctx);
     // Draws the entities of a block definition placed by `ctx`.

@@ -246,11 +246,14 @@ def test_why_a_layer_stays_and_what_uses_it(serve):
 
 
 def test_the_kinds_keep_the_keys_the_page_speaks(serve):
-    # The keys are the interface of the page and of any script that drives the server.
-    assert [k["kind"] for k in serve().ok("GET", "/api/state")["kinds"]] == [
+    # The keys are the interface of the page and of any script that drives the server: a new kind
+    # may join them, none may change or go.
+    keys = [k["kind"] for k in serve().ok("GET", "/api/state")["kinds"]]
+    assert set(keys) >= {
         "blocks", "dimstyles", "layers", "linetypes", "materials", "mlinestyles", "plotstyles", "shapes",
         "tablestyles", "textstyles", "visualstyles", "mleaderstyles", "groups", "detailviewstyles",
-        "sectionviewstyles", "proxies"]
+        "sectionviewstyles", "proxies"}
+    assert len(set(keys)) == len(keys) and keys[-1] == "proxies"
 
 
 def test_stepping_through_the_users_of_a_layer_moves_the_view(serve):

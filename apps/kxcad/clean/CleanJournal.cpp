@@ -36,95 +36,70 @@ const char* changeWord(KxCadChangeJournal::Change c) {
 }
 }  // namespace
 
-KxCadChangeJournal::KxCadChangeJournal(KxDbDatabase* db) : m_db(db) {
-    if (m_db) m_db->addReactor(this);
-}
-
-KxCadChangeJournal::~KxCadChangeJournal() {
-    if (m_db) m_db->removeReactor(this);
-}
-
-void KxCadChangeJournal::goodbye(const KxDbDatabase* db) {
-    if (db == m_db) m_db = nullptr;
-}
-
-KxCadChangeJournal::State& KxCadChangeJournal::stateOf(const KxDbObject* obj) {
-    auto [it, added] = m_states.try_emplace(obj->objectId());
-    State& s = it->second;
-    if (added) {
-        s.order = m_states.size();
-        s.info.command = KxEdCommandProcessor::instance().activeCommand().toUtf8();
-        describe(obj, s);
-        // A sub-entity's change is reported as its entity's: know the entity from now on.
-        if (s.ownedByEntity) stateOf(loadedObject(s.owner));
-    }
-    return s;
+void KxCadChangeJournal::firstTouched(const KxDbObject* obj) {
+    Described& d = m_described[obj->objectId()];
+    d.info.command = KxEdCommandProcessor::instance().activeCommand().toUtf8();
+    describe(obj, d);
+    // A sub-entity's change is reported as its entity's: know the entity from now on.
+    if (d.ownedByEntity) touch(loadedObject(d.owner));
 }
 
 // Taken when the object is first seen: an erased object's dictionary entry may be gone later.
-void KxCadChangeJournal::describe(const KxDbObject* obj, State& s) {
-    s.info.type = dxfTypeOf(obj);
-    s.info.handle = obj->handle().toString().toUtf8();
-    if (auto* rec = dynamic_cast<const KxDbSymbolTableRecord*>(obj)) s.info.name = rec->name().toUtf8();
+void KxCadChangeJournal::describe(const KxDbObject* obj, Described& d) {
+    d.info.type = dxfTypeOf(obj);
+    d.info.handle = obj->handle().toString().toUtf8();
+    if (auto* rec = dynamic_cast<const KxDbSymbolTableRecord*>(obj)) d.info.name = rec->name().toUtf8();
     if (auto* style = dynamic_cast<const KxDbTextStyleTableRecord*>(obj))
-        s.info.shapeFile = style->isShapeFile();
-    if (auto* ent = dynamic_cast<const KxDbEntity*>(obj)) s.info.layer = ent->layer().toUtf8();
+        d.info.shapeFile = style->isShapeFile();
+    if (auto* ent = dynamic_cast<const KxDbEntity*>(obj)) d.info.layer = ent->layer().toUtf8();
     const KxDbObject* owner = loadedObject(obj->ownerId());
     if (!owner) return;
-    s.owner = obj->ownerId();
+    d.owner = obj->ownerId();
     if (auto* dict = dynamic_cast<const KxDbDictionary*>(owner)) {
         KxString key;
-        if (s.info.name.empty() && dict->nameAt(obj->objectId(), key) == Kxen::eOk)
-            s.info.name = key.toUtf8();
+        if (d.info.name.empty() && dict->nameAt(obj->objectId(), key) == Kxen::eOk)
+            d.info.name = key.toUtf8();
     }
-    s.ownedByEntity = dynamic_cast<const KxDbEntity*>(owner) != nullptr;
+    d.ownedByEntity = dynamic_cast<const KxDbEntity*>(owner) != nullptr;
 }
 
-void KxCadChangeJournal::objectAppended(const KxDbDatabase*, const KxDbObject* obj) {
-    stateOf(obj).appended = true;
-}
-
-void KxCadChangeJournal::objectModified(const KxDbDatabase*, const KxDbObject* obj) {
-    State& s = stateOf(obj);
-    if (!s.appended) s.modified = true;
-}
-
-void KxCadChangeJournal::objectErased(const KxDbDatabase*, const KxDbObject* obj, bool pErased) {
-    State& s = stateOf(obj);
-    s.erased = pErased;
-    if (pErased) s.info.command = KxEdCommandProcessor::instance().activeCommand().toUtf8();
+void KxCadChangeJournal::erasedOrRestored(const KxDbObject* obj, const State& state) {
+    if (state.erased)
+        m_described[obj->objectId()].info.command = KxEdCommandProcessor::instance().activeCommand().toUtf8();
 }
 
 std::vector<KxCadChangeJournal::Entry> KxCadChangeJournal::entries() const {
-    auto erasedOwner = [&](const State& s) {
+    const auto& states = this->states();
+    auto erasedOwner = [&](const Described& d) {
         // Owner chains are short (entity → block, vertex → polyline, entry → dictionary → object).
-        for (KxDbObjectId owner = s.owner; !owner.isNull();) {
-            auto it = m_states.find(owner);
-            if (it == m_states.end()) return owner.isErased();
+        for (KxDbObjectId owner = d.owner; !owner.isNull();) {
+            auto it = states.find(owner);
+            if (it == states.end()) return owner.isErased();
             if (it->second.erased) return true;
-            owner = it->second.owner;
+            owner = m_described.at(owner).owner;
         }
         return false;
     };
     // Net change of each object; sub-entities hand theirs to their entity.
-    std::unordered_map<KxDbObjectId, const State*> changedEntities;
+    std::unordered_map<KxDbObjectId, std::pair<const State*, const Described*>> changedEntities;
     std::vector<std::pair<size_t, Entry>> out;
-    for (const auto& [id, s] : m_states) {
-        bool net = s.erased ? !s.appended : (s.appended || s.modified);
-        if (!net || erasedOwner(s)) continue;
-        if (s.ownedByEntity) {
-            const State& owner = m_states.at(s.owner);
-            if (!owner.erased && !owner.appended && !owner.modified) changedEntities.emplace(s.owner, &owner);
+    for (const auto& [id, s] : states) {
+        const Described& d = m_described.at(id);
+        if (!(s.removed() || s.changed()) || erasedOwner(d)) continue;
+        if (d.ownedByEntity) {
+            const State& owner = states.at(d.owner);
+            if (!owner.erased && !owner.appended && !owner.modified)
+                changedEntities.emplace(d.owner, std::make_pair(&owner, &m_described.at(d.owner)));
             continue;
         }
-        Entry e = s.info;
+        Entry e = d.info;
         e.change = s.erased ? Change::kErased : s.appended ? Change::kAppended : Change::kModified;
         out.emplace_back(s.order, std::move(e));
     }
-    for (const auto& [id, s] : changedEntities) {
-        Entry e = s->info;
+    for (const auto& [id, owner] : changedEntities) {
+        Entry e = owner.second->info;
         e.change = Change::kModified;
-        out.emplace_back(s->order, std::move(e));
+        out.emplace_back(owner.first->order, std::move(e));
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Entry> result;

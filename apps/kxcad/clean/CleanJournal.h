@@ -4,14 +4,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/KxDbDatabaseReactor.h"
+#include "db/KxDbChangeJournal.h"
 #include "db/KxDbObjectId.h"
 
 // What the commands run on one drawing did to it, net of what they undid themselves: objects erased
 // (and not un-erased), changed, and added (and not erased again), each with the command that did it.
 // Objects that went with their owner (the entities of a purged block, the vertices of an erased
 // polyline) are not listed apart; a changed vertex or attribute counts as a change of its entity.
-class KxCadChangeJournal : public KxDbDatabaseReactor {
+class KxCadChangeJournal : public KxDbChangeJournal {
   public:
     enum class Change { kErased, kModified, kAppended };
     struct Entry {
@@ -24,33 +24,26 @@ class KxCadChangeJournal : public KxDbDatabaseReactor {
         bool shapeFile = false;  // a text-style record that holds a shape file
     };
 
-    explicit KxCadChangeJournal(KxDbDatabase* db);
-    ~KxCadChangeJournal() override;
-    KxCadChangeJournal(const KxCadChangeJournal&) = delete;
-    KxCadChangeJournal& operator=(const KxCadChangeJournal&) = delete;
-
-    void objectAppended(const KxDbDatabase* db, const KxDbObject* obj) override;
-    void objectModified(const KxDbDatabase* db, const KxDbObject* obj) override;
-    void objectErased(const KxDbDatabase* db, const KxDbObject* obj, bool pErased) override;
-    void goodbye(const KxDbDatabase* db) override;
+    explicit KxCadChangeJournal(KxDbDatabase* db) : KxDbChangeJournal(db) {}
 
     // The net changes, in the order they first happened.
     std::vector<Entry> entries() const;
     bool empty() const { return entries().empty(); }
 
+  protected:
+    void firstTouched(const KxDbObject* obj) override;
+    void erasedOrRestored(const KxDbObject* obj, const State& state) override;
+
   private:
-    struct State {
-        size_t order;
-        bool appended = false, modified = false, erased = false;
+    // What the report says of an object, taken when it is first touched.
+    struct Described {
         KxDbObjectId owner;  // null for objects owned by a block (their own entry) or by nothing
         bool ownedByEntity = false;
         Entry info;
     };
-    State& stateOf(const KxDbObject* obj);
-    void describe(const KxDbObject* obj, State& s);
+    void describe(const KxDbObject* obj, Described& d);
 
-    KxDbDatabase* m_db;
-    std::unordered_map<KxDbObjectId, State> m_states;
+    std::unordered_map<KxDbObjectId, Described> m_described;
 };
 
 // The journal's entries as JSON: [{"change": "erased", "command": ..., "type": ..., ...}].

@@ -53,13 +53,18 @@ void printAddress(const char* url) {
     std::printf("Open %s in a browser; Ctrl-C stops the server.\n", url);
     std::fflush(stdout);
 }
-}  // namespace
 
-int kxcadServeMain(int argc, char** argv) {
-    KxCadOptions shell;
-    std::string drawing, saveDir, language;
+// What the command line of serve asked for.
+struct ServeArgs {
+    KxCadOptions shell;  // the settings folder and the language
+    std::string drawing, saveDir;
     int port = 0;
     bool hardPurge = false;
+    bool help = false;
+};
+
+// False with one message on bad usage.
+bool parseServeArgs(int argc, char** argv, ServeArgs& a, std::string& error) {
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* name, std::string& out) {
@@ -71,54 +76,48 @@ int kxcadServeMain(int argc, char** argv) {
         try {
             std::string text;
             if (arg == "-h" || arg == "--help") {
-                std::fputs(kUsage, stdout);
-                return kExitOk;
+                a.help = true;
+                return true;
             } else if (arg == "--hard-purge") {
-                hardPurge = true;
+                a.hardPurge = true;
             } else if (value("--port", text)) {
                 char* end = nullptr;
                 long n = std::strtol(text.c_str(), &end, 10);
-                if (*end || n < 1 || n > 65535) return usageError("--port takes a number from 1 to 65535");
-                port = static_cast<int>(n);
-            } else if (value("--save-dir", saveDir) || value("--lang", language)) {
+                if (*end || n < 1 || n > 65535) throw std::string("--port takes a number from 1 to 65535");
+                a.port = static_cast<int>(n);
+            } else if (value("--save-dir", a.saveDir)) {
+            } else if (value("--lang", text)) {
+                if (!text.empty()) a.shell.language = text;
             } else if (value("--settings", text)) {
-                shell.settingsDir = text;
+                a.shell.settingsDir = text;
             } else if (arg.size() > 1 && arg[0] == '-') {
-                return usageError("serve: unknown option " + arg);
-            } else if (!drawing.empty()) {
-                return usageError("serve: one drawing at a time");
+                throw "serve: unknown option " + arg;
+            } else if (!a.drawing.empty()) {
+                throw std::string("serve: one drawing at a time");
             } else {
-                drawing = arg;
+                a.drawing = arg;
             }
         } catch (const std::string& message) {
-            return usageError(message);
+            error = message;
+            return false;
         }
     }
-    if (drawing.empty()) return usageError("serve: no drawing given");
+    if (a.drawing.empty()) {
+        error = "serve: no drawing given";
+        return false;
+    }
     std::error_code ec;
     // By default "save as" writes beside the drawing (whose folder is there once it has been read).
-    if (!saveDir.empty() && !fs::is_directory(saveDir, ec))
-        return usageError("serve: --save-dir " + saveDir + " is not a folder");
-    if (saveDir.empty()) saveDir = fs::absolute(drawing, ec).parent_path().string();
-
-    if (language.empty()) {
-        const char* env = std::getenv("KXCAD_LANG");
-        language = env && *env ? env : "en";
+    if (!a.saveDir.empty() && !fs::is_directory(a.saveDir, ec)) {
+        error = "serve: --save-dir " + a.saveDir + " is not a folder";
+        return false;
     }
-    kxrxSetLanguage(KxString::fromUtf8(language).c_str());
-    std::string error;
-    if (!kxcadStartServices(shell, error)) return usageError(error);
-    KxString readError;
-    std::unique_ptr<KxDbDatabase> db = kxcadReadDrawing(drawing, readError);
-    if (!db) {
-        kxedPrintError(L"kxcad: " + readError);
-        kxcadStopServices();
-        return kExitFile;
-    }
-    kxDocManagerPtr()->addDocument(std::move(db), KxString::fromUtf8(drawing));
-    kxcadRegisterHostCommands();
+    if (a.saveDir.empty()) a.saveDir = fs::absolute(a.drawing, ec).parent_path().string();
+    return true;
+}
 
-    int status = kExitFile;
+// Loads the purge module and the browser dialog and serves the open drawing until stopped.
+int serveOpenDrawing(const ServeArgs& a) {
     KxRxDynamicLinker* linker = kxrxDynamicLinker();
     auto serve = linker->loadModule(L"KxPurge.crx") && linker->loadModule(L"KxPurgeServe.kxm")
                      ? reinterpret_cast<KxPurgeServeFn>(
@@ -126,21 +125,45 @@ int kxcadServeMain(int argc, char** argv) {
                      : nullptr;
     if (!serve) {
         kxedPrintError(L"kxcad: the browser dialog cannot be loaded: " + linker->lastError());
-    } else {
-        struct sigaction action {};
-        action.sa_handler = &stopServing;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        KxPurgeServeConfig config;
-        config.port = port;
-        config.drawingPath = drawing.c_str();
-        config.saveDir = saveDir.c_str();
-        config.hardPurge = hardPurge;
-        config.stop = &s_stop;
-        config.listening = &printAddress;
-        status = serve(&config) == 0 ? kExitOk : kExitFile;
-        std::printf("The server stopped.\n");
+        return kExitFile;
     }
+    struct sigaction action {};
+    action.sa_handler = &stopServing;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    KxPurgeServeConfig config;
+    config.port = a.port;
+    config.drawingPath = a.drawing.c_str();
+    config.saveDir = a.saveDir.c_str();
+    config.hardPurge = a.hardPurge;
+    config.stop = &s_stop;
+    config.listening = &printAddress;
+    const int status = serve(&config) == 0 ? kExitOk : kExitFile;
+    std::printf("The server stopped.\n");
+    return status;
+}
+}  // namespace
+
+int kxcadServeMain(int argc, char** argv) {
+    ServeArgs args;
+    std::string error;
+    if (!parseServeArgs(argc, argv, args, error)) return usageError(error);
+    if (args.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (!kxcadChooseLanguage(args.shell, error) || !kxcadStartServices(args.shell, error))
+        return usageError(error);
+    KxString readError;
+    std::unique_ptr<KxDbDatabase> db = kxcadReadDrawing(args.drawing, readError);
+    if (!db) {
+        kxedPrintError(L"kxcad: " + readError);
+        kxcadStopServices();
+        return kExitFile;
+    }
+    kxDocManagerPtr()->addDocument(std::move(db), KxString::fromUtf8(args.drawing));
+    kxcadRegisterHostCommands();
+    const int status = serveOpenDrawing(args);
     kxcadEndSession();
     return status;
 }

@@ -62,7 +62,6 @@ class KXOVERKILL_API COverkillEngine {
     // ---- stages, in the order start() runs them ----
     void collectSelection(const kx_name ss);
     void removeGenericDuplicates();
-    void collectPolylineSegments(const kx_name ss);
     void mergeOverlaps(std::vector<OVERKILLRECORD*>& records, std::vector<OVERKILLGROUP>& groups, bool arcs,
                        bool secondPass);
     void shiftArcsByFullTurn();
@@ -92,7 +91,6 @@ class KXOVERKILL_API COverkillEngine {
                              const std::vector<overkill::PolylineVertex>& vertices, uint32_t props);
     // The width keys of a segment record from the widths of its vertex.
     void setWidthKeys(OVERKILLRECORD& r, const overkill::PolylineVertex& v, bool isArc);
-    void loadProperties(OVERKILLRECORD& r);
     // The overlap scan over one run of records of one carrier and one set of properties.
     void mergeRun(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count, bool arcs);
     void mergeRunWithoutOverlaps(std::vector<OVERKILLRECORD*>& records, uint64_t first, uint64_t count,

@@ -10,12 +10,6 @@
 #include "db/KxDbPolyline.h"
 #include "db/KxDbSymbolTableRecord.h"
 
-void COverkillEngine::loadProperties(OVERKILLRECORD& r) {
-    if (r.properties != 0) return;
-    KxDbObjectPointer<KxDbEntity> ent(r.id, KxDb::kForRead);
-    if (ent) r.properties = propertiesOf(*ent.object());
-}
-
 bool COverkillEngine::eraseEntity(KxDbObjectId id) {
     KxDbObjectPointer<KxDbEntity> ent(id, KxDb::kForWrite);
     if (!ent || ent->erase() != Kxen::eOk) return false;

@@ -127,10 +127,6 @@ void coverAll(std::vector<OVERKILLGROUP>& groups, size_t count) {
 }
 }  // namespace
 
-void COverkillEngine::collectPolylineSegments(const kx_name ss) {
-    explodePolylines(ss, nullptr);
-}
-
 void COverkillEngine::explodePolylines(const kx_name ss, const std::vector<int32_t>* positions) {
     int32_t length = 0;
     if (kxedSSLength(ss, &length) != RTNORM) return;

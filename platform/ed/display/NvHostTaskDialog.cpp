@@ -3,18 +3,43 @@
 #include <cwctype>
 
 #include "ed/KxEdCommandLine.h"
+#include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
 #include "ed/KxEdKeywords.h"
 #include "ed/KxEdOutput.h"
+#include "rx/KxRxResourceInstance.h"
 
 namespace {
+// Core messages of the dialogs' texts.
+enum : unsigned int {
+    kTextSelectObjectsTitle = 70920,
+    kTextLayerHidden = 70921,
+    kTextShowLayerQuestion = 70922,
+    kTextVisibleWord = 70923,
+    kTextVisibleButton = 70924,
+    kTextHiddenWord = 70925,
+    kTextHiddenButton = 70926,
+    kTextSkipWord = 70927,
+    kTextSkipButton = 70928,
+    kTextLayerFrozenInViewport = 70929,
+    kTextThawLayerQuestion = 70930,
+    kTextThawWord = 70931,
+    kTextThawButton = 70932,
+    kTextFrozenWord = 70933,
+    kTextFrozenButton = 70934,
+    kTextChoosePrompt = 70935,  // two strings: the keywords and the default one
+};
+
+struct ButtonDefinition {
+    int id;
+    unsigned int keyword, text;
+};
+
 struct DialogDefinition {
     const wchar_t* resource;
     const wchar_t* id;
-    const wchar_t* title;
-    const wchar_t* instruction;
-    const wchar_t* content;
-    std::vector<NvHostTaskDialogButton> buttons;
+    unsigned int title, instruction, content;
+    std::vector<ButtonDefinition> buttons;
     int defaultButton;
 };
 
@@ -24,21 +49,21 @@ const std::vector<DialogDefinition>& definitions() {
     static const std::vector<DialogDefinition> defs = {
         {KX_TASKDIALOGS_RESOURCE,
          L"KxPurge.SelectObjects_LayerNotVisible",
-         L"Select Objects",
-         L"The object is on a layer that is turned off or frozen.",
-         L"Make the layer visible so that the object can be seen and selected?",
-         {{1001, L"Visible", L"Make the layer visible"},
-          {1002, L"Hidden", L"Keep the layer as it is"},
-          {2, L"Skip", L"Do not select the object"}},
+         kTextSelectObjectsTitle,
+         kTextLayerHidden,
+         kTextShowLayerQuestion,
+         {{1001, kTextVisibleWord, kTextVisibleButton},
+          {1002, kTextHiddenWord, kTextHiddenButton},
+          {2, kTextSkipWord, kTextSkipButton}},
          1001},
         {KX_TASKDIALOGS_RESOURCE,
          L"KxPurge.SelectObjects_VPFrozen",
-         L"Select Objects",
-         L"The object is on a layer that is frozen in the current viewport.",
-         L"Thaw the layer in the viewport so that the object can be seen and selected?",
-         {{1001, L"Thaw", L"Thaw the layer in the viewport"},
-          {1002, L"Frozen", L"Keep the layer frozen"},
-          {2, L"Skip", L"Do not select the object"}},
+         kTextSelectObjectsTitle,
+         kTextLayerFrozenInViewport,
+         kTextThawLayerQuestion,
+         {{1001, kTextThawWord, kTextThawButton},
+          {1002, kTextFrozenWord, kTextFrozenButton},
+          {2, kTextSkipWord, kTextSkipButton}},
          1001},
     };
     return defs;
@@ -71,10 +96,12 @@ bool NvHostTaskDialog::loadFromFile(const wchar_t* resourcePath, const wchar_t* 
     for (const DialogDefinition& d : definitions()) {
         if (!kxutEqualNoCase(d.resource, resourcePath) || std::wstring_view(d.id) != dialogId) continue;
         m_id = d.id;
-        m_title = d.title;
-        m_instruction = d.instruction;
-        m_content = d.content;
-        m_buttons = d.buttons;
+        m_title = rcCoreMsg(d.title);
+        m_instruction = rcCoreMsg(d.instruction);
+        m_content = rcCoreMsg(d.content);
+        m_buttons.clear();
+        for (const ButtonDefinition& b : d.buttons)
+            m_buttons.push_back({b.id, rcCoreMsg(b.keyword), rcCoreMsg(b.text)});
         m_default = d.defaultButton;
         m_loaded = true;
         return true;
@@ -95,7 +122,7 @@ int NvHostTaskDialog::showDialog(void*) {
         if (b.id == m_default) defaultWord = b.keyword;
     }
     const KxEdKeywordList keywords(words);
-    KxString prompt = L"Choose [" + choices + L"] <" + defaultWord + L">: ";
+    KxString prompt = kxutFormat(rcCoreMsg(kTextChoosePrompt).c_str(), choices.c_str(), defaultWord.c_str());
     for (;;) {
         KxEdReply r = kxedReadReply(prompt);
         prompt.clear();  // a rejected answer shows the question again without a new prompt

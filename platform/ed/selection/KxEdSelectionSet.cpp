@@ -45,10 +45,6 @@ void kxedSSNewSet(kx_name ss, KxEdSelectionSetData*& data) {
     ss[1] = kSetTag;
 }
 
-KxEdSelectionSetData* kxedSSData(const kx_name ss) {
-    return find(ss);
-}
-
 int kxedSSLength(const kx_name ss, int32_t* length) {
     KxEdSelectionSetData* d = find(ss);
     if (!d || !length) return RTERROR;

@@ -14,7 +14,6 @@ struct KxEdSelectionSetData {
 
 // A new empty set; `ss` names it.
 void kxedSSNewSet(kx_name ss, KxEdSelectionSetData*& data);
-KxEdSelectionSetData* kxedSSData(const kx_name ss);
 
 // Entity names and ids, as the entity-data functions convert them.
 void kxedIdToName(KxDbObjectId id, kx_name name);

@@ -9,6 +9,7 @@
 #include "catalog/KxDbPurgeCategory.h"
 #include "explain/KxNonPurgeExplainerUtil.h"
 #include "explain/KxNonPurgeExplainers.h"
+#include "frame/KxPurgeKinds.h"
 #include "frame/KxPurgeResources.h"
 #include "rx/KxRxVariablesDictionary.h"
 
@@ -41,114 +42,55 @@ inline const Kind kAllKinds[] = {Kind::Block,       Kind::DimensionStyle,  Kind:
 struct KindInfo {
     const char* name;
     unsigned genericId;
+    DbPurgeHelper::PurgeableType type;
 };
 
 inline KindInfo kindInfo(Kind kind) {
+    using H = DbPurgeHelper;
     switch (kind) {
         case Kind::Block:
-            return {"Block", 62219};
+            return {"Block", 62219, H::kBlocks};
         case Kind::DimensionStyle:
-            return {"DimensionStyle", 62232};
+            return {"DimensionStyle", 62232, H::kDimStyles};
         case Kind::Layer:
-            return {"Layer", 62231};
+            return {"Layer", 62231, H::kLayers};
         case Kind::LineType:
-            return {"LineType", 62230};
+            return {"LineType", 62230, H::kLinetypes};
         case Kind::Material:
-            return {"Material", 62275};
+            return {"Material", 62275, H::kMaterials};
         case Kind::MLineStyle:
-            return {"MLineStyle", 62234};
+            return {"MLineStyle", 62234, H::kMlineStyles};
         case Kind::PlotStyle:
-            return {"PlotStyle", 62258};
+            return {"PlotStyle", 62258, H::kPlotStyles};
         case Kind::TextStyle:
-            return {"TextStyle", 62229};
+            return {"TextStyle", 62229, H::kTextStyles};
         case Kind::Shape:
-            return {"Shape", 62226};
+            return {"Shape", 62226, H::kShapes};
         case Kind::VisualStyle:
-            return {"VisualStyle", 62282};
+            return {"VisualStyle", 62282, H::kVisualStyles};
         case Kind::MLeaderStyle:
-            return {"MLeaderStyle", 62290};
+            return {"MLeaderStyle", 62290, H::kMLeaderStyles};
         case Kind::Group:
-            return {"Group", 62350};
+            return {"Group", 62350, H::kGroups};
         case Kind::TableStyle:
-            return {"TableStyle", 62269};
+            return {"TableStyle", 62269, H::kTableStyles};
         case Kind::DetailViewStyle:
-            return {"DetailViewStyle", 62367};
+            return {"DetailViewStyle", 62367, H::kDetailViewStyles};
         case Kind::SectionViewStyle:
-            return {"SectionViewStyle", 62361};
+            return {"SectionViewStyle", 62361, H::kSectionViewStyles};
     }
-    return {"?", 0};
+    return {"?", 0, H::kNone};
 }
 
+// The list and the explainer of a kind, as the module's table of kinds makes them.
 inline std::unique_ptr<KxDbPurgeCategory> makeCategory(Kind kind) {
-    switch (kind) {
-        case Kind::Block:
-            return std::make_unique<KxDbPurgeCategory_Block>();
-        case Kind::DimensionStyle:
-            return std::make_unique<KxDbPurgeCategory_DimensionStyle>();
-        case Kind::Layer:
-            return std::make_unique<KxDbPurgeCategory_Layer>();
-        case Kind::LineType:
-            return std::make_unique<KxDbPurgeCategory_LineType>();
-        case Kind::Material:
-            return std::make_unique<KxDbPurgeCategory_Material>();
-        case Kind::MLineStyle:
-            return std::make_unique<KxDbPurgeCategory_MLineStyle>();
-        case Kind::PlotStyle:
-            return std::make_unique<KxDbPurgeCategory_PlotStyle>();
-        case Kind::TextStyle:
-            return std::make_unique<KxDbPurgeCategory_TextStyle>();
-        case Kind::Shape:
-            return std::make_unique<KxDbPurgeCategory_Shape>();
-        case Kind::VisualStyle:
-            return std::make_unique<KxDbPurgeCategory_VisualStyle>();
-        case Kind::MLeaderStyle:
-            return std::make_unique<KxDbPurgeCategory_MLeaderStyle>();
-        case Kind::Group:
-            return std::make_unique<KxDbPurgeCategory_Group>();
-        case Kind::TableStyle:
-            return std::make_unique<KxDbPurgeCategory_TableStyle>();
-        case Kind::DetailViewStyle:
-            return std::make_unique<KxDbPurgeCategory_DetailViewStyle>();
-        case Kind::SectionViewStyle:
-            return std::make_unique<KxDbPurgeCategory_SectionViewStyle>();
-    }
-    return nullptr;
+    const KxPurgeKind* k = kxPurgeKindOfType(kindInfo(kind).type);
+    return k && k->makeCategory ? k->makeCategory() : nullptr;
 }
 
 inline std::unique_ptr<IKxNonPurgeExplainer> makeExplainer(Kind kind) {
-    switch (kind) {
-        case Kind::Block:
-            return std::make_unique<KxNonPurgeExplainer_Block>();
-        case Kind::DimensionStyle:
-            return std::make_unique<KxNonPurgeExplainer_DimensionStyle>();
-        case Kind::Layer:
-            return std::make_unique<KxNonPurgeExplainer_Layer>();
-        case Kind::LineType:
-            return std::make_unique<KxNonPurgeExplainer_LineType>();
-        case Kind::Material:
-            return std::make_unique<KxNonPurgeExplainer_Material>();
-        case Kind::MLineStyle:
-            return std::make_unique<KxNonPurgeExplainer_MLineStyle>();
-        case Kind::PlotStyle:
-            return std::make_unique<KxNonPurgeExplainer_PlotStyle>();
-        case Kind::TextStyle:
-            return std::make_unique<KxNonPurgeExplainer_TextStyle>();
-        case Kind::Shape:
-            return std::make_unique<KxNonPurgeExplainer_Shape>();
-        case Kind::VisualStyle:
-            return std::make_unique<KxNonPurgeExplainer_VisualStyle>();
-        case Kind::MLeaderStyle:
-            return std::make_unique<KxNonPurgeExplainer_MLeaderStyle>();
-        case Kind::Group:
-            return std::make_unique<KxNonPurgeExplainer_Group>();
-        case Kind::TableStyle:
-            return std::make_unique<KxNonPurgeExplainer_TableStyle>();
-        case Kind::DetailViewStyle:
-            return std::make_unique<KxNonPurgeExplainer_DetailViewStyle>();
-        case Kind::SectionViewStyle:
-            return std::make_unique<KxNonPurgeExplainer_SectionViewStyle>();
-    }
-    return nullptr;
+    const KxPurgeKind* k = kxPurgeKindOfType(kindInfo(kind).type);
+    return k && k->makeExplainer ? k->makeExplainer() : nullptr;
 }
 
 // Resource texts one per line, the way the explainers join them.

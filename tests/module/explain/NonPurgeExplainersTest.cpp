@@ -25,11 +25,19 @@ KxDbObjectId addTextStyle(Drawing& d, const wchar_t* name) {
 // general text, and the detail is left alone.
 TEST(NonPurgeExplainers, GenericTextOfEveryKind) {
     Drawing d;
-    for (Kind kind : kAllKinds) {
-        SCOPED_TRACE(kindInfo(kind).name);
-        const KxString generic = loadKxPurgeResourceString(kindInfo(kind).genericId);
+    // Every listed kind of the module's table; the kinds these tests name also their own text.
+    for (const KxPurgeKind& kind : kxPurgeKinds().first(kPurgeListedKindCount)) {
+        SCOPED_TRACE(kind.countKey());
+        KxString generic;
+        for (Kind named : kAllKinds)
+            if (kindInfo(named).type == kind.type) generic = loadKxPurgeResourceString(kindInfo(named).genericId);
+        std::unique_ptr<IKxNonPurgeExplainer> explainer = kind.makeExplainer();
+        if (generic.isEmpty()) {  // a kind these tests do not name: its answer without a list
+            KxString detail;
+            explainer->obtainNonPurgeReasons(nullptr, true, 0, generic, detail);
+        }
         ASSERT_FALSE(generic.isEmpty());
-        std::unique_ptr<KxDbPurgeCategory> category = makeCategory(kind);
+        std::unique_ptr<KxDbPurgeCategory> category = kind.makeCategory();
         category->retrieve();
         auto* item = new DBOBJECTINFO;
         item->name = L"0";  // a name most kinds give a reason of their own for
@@ -38,7 +46,6 @@ TEST(NonPurgeExplainers, GenericTextOfEveryKind) {
         const int valid = static_cast<int>(category->size()) - 1;
         category->Add(nullptr);
         const int empty = valid + 1;
-        std::unique_ptr<IKxNonPurgeExplainer> explainer = makeExplainer(kind);
 
         struct Call {
             const char* what;

@@ -78,7 +78,7 @@ const std::map<unsigned, std::string>& expectedArguments(const std::string& tabl
         {62331, "s"},     {62338, "s"},   {62339, "s"},  {62341, "s"}, {62336, "d"},  {62337, "d"}};
     static const std::map<unsigned, std::string> core = {
         {70009, "s"}, {70011, "ss"}, {70012, "s"}, {70013, "dd"}, {70016, "s"}, {70017, "s"}, {70018, "s"},
-        {70902, "d"}, {70903, "d"},  {70100, "s"}, {70101, "s"},  {70908, "s"}, {70909, "s"}};
+        {70902, "d"}, {70903, "d"},  {70100, "s"}, {70101, "s"},  {70908, "s"}, {70909, "s"}, {70935, "ss"}};
     // The purge dialog's table.
     static const std::map<unsigned, std::string> dialog = {
         {114, "ds"},  {115, "ss"}, {140, "sss"},  {144, "sdd"}, {145, "sd"}, {146, "sdd"}, {150, "dsd"},

@@ -71,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   unerase(w.a);
                               },
                               0, 0},
+                      // Back in the drawing, a changed or new entity shows as such.
+                      LogCase{"modified_erased_restored",
+                              [](Drawing& w) {
+                                  w.d.modify<KxDbLine>(w.a, [](KxDbLine* l) { l->setEndPoint({20, 0}); });
+                                  w.d.erase(w.a);
+                                  unerase(w.a);
+                              },
+                              0, 1},
+                      LogCase{"appended_erased_restored",
+                              [](Drawing& w) {
+                                  const KxDbObjectId id = w.d.line(3, 3, 4, 4);
+                                  w.d.erase(id);
+                                  unerase(id);
+                              },
+                              0, 1},
                       // Inside a block definition is not in the picture of model space.
                       LogCase{"erased_in_a_block", [](Drawing& w) { w.d.erase(w.inBlock); }, 0, 0},
                       LogCase{"freed_after_erasing",

@@ -4,6 +4,7 @@
 #include "ed/KxEdCommandLine.h"
 #include "ed/KxEdOutput.h"
 #include "ed/display/NvHostTaskDialog.h"
+#include "rx/KxRxResourceInstance.h"
 
 namespace {
 struct AnswerCase {
@@ -27,6 +28,22 @@ TEST(TaskDialogTest, AnswersByNumberKeywordDefaultOrCancel) {
         EXPECT_NE(out.text().find(L"1001 Visible"), KxString::npos)
             << "the buttons are shown with their numbers";
     }
+}
+
+// The dialog speaks the session's language and is answered with that language's words.
+TEST(TaskDialogTest, ShowsAndTakesTheWordsOfTheLanguage) {
+    const KxString saved = kxrxLanguage();
+    kxrxSetLanguage(L"de");
+    NvHostTaskDialog dialog;
+    ASSERT_TRUE(dialog.loadFromFile(KX_TASKDIALOGS_RESOURCE, L"KxPurge.SelectObjects_VPFrozen"));
+    KxEdOutputCapture out;
+    KxEdScriptedInput input({L"gefroren"});
+    const int chosen = dialog.showDialog(nullptr);
+    kxrxSetLanguage(saved.c_str());
+    EXPECT_EQ(chosen, 1002);
+    EXPECT_EQ(dialog.title(), L"Objekte w\u00e4hlen");
+    EXPECT_NE(out.text().find(L"1001 Tauen"), KxString::npos) << out.text().toUtf8();
+    EXPECT_NE(out.text().find(L"[Tauen/Gefroren/\u00dcberspringen] <Tauen>"), KxString::npos);
 }
 
 TEST(TaskDialogTest, OnlyKnownDialogsLoad) {
