@@ -7,6 +7,7 @@
 #include "NavigateReferrers.h"
 #include "ServeRoutes.h"
 #include "ServeSecurity.h"
+#include "ServeTexts.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbIterator.h"
 #include "db/KxDbSymbolTableRecord.h"
@@ -91,7 +92,7 @@ nlohmann::json kxServePreview(KxServeSession& s, const KxServeRequest& r) {
 nlohmann::json kxServePurge(KxServeSession& s, const KxServeRequest& r) {
     nlohmann::json skipped = nlohmann::json::array();
     std::vector<PurgeDialogItem> items = purgeable(s.items(r), skipped);
-    if (items.empty()) throw KxServeError{409, "none of these items can be purged"};
+    if (items.empty()) throw KxServeError{409, kxServeText(kServeNothingPurgeable)};
     s.beforeChange();
     KxEdOutputCapture capture;
     KxPurgeHardDbUtil::purgeNested(idsOf(items), false, true);
@@ -103,7 +104,7 @@ nlohmann::json kxServePurge(KxServeSession& s, const KxServeRequest& r) {
 
 nlohmann::json kxServeHardPurge(KxServeSession& s, const KxServeRequest& r) {
     if (!s.config().hardPurge)
-        throw KxServeError{403, "the hard purge is off; start the server with --hard-purge"};
+        throw KxServeError{403, kxServeText(kServeHardPurgeOff)};
     std::vector<PurgeDialogItem> items = s.items(r);
     s.beforeChange();
     KxEdOutputCapture capture;
@@ -117,7 +118,7 @@ nlohmann::json kxServeNavigate(KxServeSession& s, const KxServeRequest& r) {
     const std::string step = r.text("step", 16);
     static const char* const kSteps[] = {"first", "next", "previous", "last", "all", "keep", "exit"};
     if (std::find(std::begin(kSteps), std::end(kSteps), step) == std::end(kSteps))
-        throw KxServeError{400, "\"step\" is first, next, previous, last, all, keep or exit"};
+        throw KxServeError{400, kxServeText(kServeStepWords)};
     if (step == "exit" || step == "keep") {
         s.endNavigation(step == "exit");
         return {{"ended", true}};
@@ -166,13 +167,13 @@ nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
     const double tolerance = r.number("tolerance", 1e-6, 0, 1e6);
     const double ignoreMask = r.number("ignore", 0, 0, 511);
     if (ignoreMask != static_cast<int>(ignoreMask))
-        throw KxServeError{400, "\"ignore\" must be a whole number"};
+        throw KxServeError{400, kxServeText(kServeIgnoreWhole)};
     const int ignore = static_cast<int>(ignoreMask);
     const bool optimize = r.flag("optimizePolylines", true), widths = r.flag("ignorePolylineWidths", false),
                breakPl = r.flag("breakPolylines", true), partial = r.flag("combinePartialOverlaps", true),
                endToEnd = r.flag("combineEndToEnd", true), assoc = r.flag("maintainAssociativity", true);
     KxDbDatabase* db = s.database();
-    if (!db) throw KxServeError{409, "no drawing is open"};
+    if (!db) throw KxServeError{409, kxServeText(kServeNoDrawing)};
     kx_name ss = {0, 0};
     kxedSSAdd(nullptr, nullptr, ss);
     struct FreeSet {
@@ -205,7 +206,7 @@ nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
 }
 
 nlohmann::json kxServeUndo(KxServeSession& s, const KxServeRequest&) {
-    if (!s.undo()) throw KxServeError{409, "there is nothing to undo"};
+    if (!s.undo()) throw KxServeError{409, kxServeText(kServeNothingToUndo)};
     return {{"undo", s.undoDepth()}};
 }
 
@@ -227,9 +228,9 @@ nlohmann::json saveAsTo(KxServeSession& s, const std::string& path) {
     KxRxFileReplacement file;
     if (!file.begin(path, message)) throw KxServeError{500, message};
     if (file.target() != path)
-        throw KxServeError{400, "the name is taken by something that is not a drawing file"};
+        throw KxServeError{400, kxServeText(kServeNameTaken)};
     if (!file.write(text, message) || !file.commit(message))
-        throw KxServeError{500, message + "; the drawing was not saved"};
+        throw KxServeError{500, kxServeText(kServeNotSaved, message)};
     s.noteSaved();
     return {{"saved", path}};
 }
@@ -237,7 +238,7 @@ nlohmann::json saveAsTo(KxServeSession& s, const std::string& path) {
 
 nlohmann::json kxServeSave(KxServeSession& s, const KxServeRequest&) {
     const char* path = s.config().drawingPath;
-    if (!path || !*path) throw KxServeError{409, "the drawing has no file yet; use save as"};
+    if (!path || !*path) throw KxServeError{409, kxServeText(kServeNoFileYet)};
     return saveTo(s, path);
 }
 

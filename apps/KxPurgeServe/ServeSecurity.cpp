@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <random>
 
+#include "ServeTexts.h"
+
 namespace fs = std::filesystem;
 
 std::string kxServeNewToken() {
@@ -43,29 +45,29 @@ bool kxServeSaveAsPath(const std::string& folder, const std::string& name, std::
     if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || name == "." || name == ".." ||
         name.find('\0') != std::string::npos) {
-        error = "give a plain file name, without a folder";
+        error = kxServeText(kServePlainFileName);
         return false;
     }
     if (name.size() < 5 || strcasecmp(name.c_str() + name.size() - 4, ".dxf") != 0) {
-        error = "a drawing is saved as a .dxf file";
+        error = kxServeText(kServeDxfOnly);
         return false;
     }
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f) {
-            error = "the file name holds a control character";
+            error = kxServeText(kServeControlCharacter);
             return false;
         }
     std::error_code ec;
     const fs::path base = fs::canonical(folder, ec);
     if (ec) {
-        error = "the folder for saving is not there";
+        error = kxServeText(kServeNoSaveFolder);
         return false;
     }
     const fs::path target = base / name;
     // An existing name that is a link could lead anywhere: only plain files are written over.
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = "the name is taken by something that is not a drawing file";
+        error = kxServeText(kServeNameTaken);
         return false;
     }
     path = target.string();

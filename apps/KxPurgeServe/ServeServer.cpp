@@ -10,6 +10,7 @@
 #include "ServeMainThread.h"
 #include "ServeRoutes.h"
 #include "ServeSecurity.h"
+#include "ServeTexts.h"
 #include "ed/KxEdOutput.h"
 #include "rx/KxRxDynamicLinker.h"
 
@@ -62,7 +63,7 @@ KxServeRequest requestOf(const httplib::Request& req) {
     if (req.method == "POST" && !req.body.empty()) {
         r.body = nlohmann::json::parse(req.body, nullptr, false);
         if (r.body.is_discarded() || !r.body.is_object())
-            throw KxServeError{400, "the body must be a JSON object"};
+            throw KxServeError{400, kxServeText(kServeBodyNotObject)};
     }
     return r;
 }
@@ -101,9 +102,9 @@ class Server {
             httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
                 if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
                 refuse(res, res.status,
-                       res.status == 404   ? "there is no such page or route"
-                       : res.status == 413 ? "the request is too large"
-                                           : "the request is refused");
+                       res.status == 404   ? kxServeText(kServeNoRoute)
+                       : res.status == 413 ? kxServeText(kServeTooLarge)
+                                           : kxServeText(kServeRefused));
                 return httplib::Server::HandlerResponse::Handled;
             }));
         m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
@@ -167,8 +168,9 @@ class Server {
         m_port = m_config.port ? (m_server.bind_to_port(m_config.host, m_config.port) ? m_config.port : -1)
                                : m_server.bind_to_any_port(m_config.host);
         if (m_port <= 0) {
-            kxedPrintError(L"kxcad: cannot listen on " + KxString::fromUtf8(m_config.host) +
-                           (m_config.port ? L":" + KxString::fromUtf8(std::to_string(m_config.port)) : L""));
+            const std::string address =
+                std::string(m_config.host) + (m_config.port ? ":" + std::to_string(m_config.port) : "");
+            kxedPrintError(L"kxcad: " + KxString::fromUtf8(kxServeText(kServeCannotListen, address)));
             return 1;
         }
         std::thread listener([this] { m_server.listen_after_bind(); });
@@ -183,17 +185,17 @@ class Server {
     // Refuses requests without the token or from names other than the loopback's.
     bool checked(const httplib::Request& req, httplib::Response& res) {
         if (!kxServeHostAllowed(req.get_header_value("Host"), m_port)) {
-            refuse(res, 403, "requests must name the loopback address");
+            refuse(res, 403, kxServeText(kServeLoopbackOnly));
             return false;
         }
         if (!kxServeOriginAllowed(req.get_header_value("Origin"), m_port)) {
-            refuse(res, 403, "requests from other sites are refused");
+            refuse(res, 403, kxServeText(kServeOtherSite));
             return false;
         }
         std::string token = req.get_header_value(kTokenHeader);
         if (token.empty() && req.has_param("token")) token = req.get_param_value("token");
         if (!kxServeTokenMatches(token, m_config.token)) {
-            refuse(res, 401, "the token is missing or wrong; open the address kxcad printed");
+            refuse(res, 401, kxServeText(kServeBadToken));
             return false;
         }
         return true;
@@ -208,7 +210,7 @@ class Server {
         } catch (const std::exception& e) {
             refuse(res, 500, e.what());
         } catch (...) {
-            refuse(res, 500, "the request failed");
+            refuse(res, 500, kxServeText(kServeFailed));
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NavigateReferrers.h"
+#include "ServeTexts.h"
 #include "db/KxDbDatabase.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "dxf/KxDxfFile.h"
@@ -28,11 +29,11 @@ const nlohmann::json* field(const KxServeRequest& r, const char* name, std::stri
 std::string KxServeRequest::text(const char* name, size_t maxLength) const {
     std::string fromQuery;
     const nlohmann::json* j = field(*this, name, fromQuery);
-    if (j && !j->is_string()) throw KxServeError{400, std::string("\"") + name + "\" must be a text"};
+    if (j && !j->is_string()) throw KxServeError{400, kxServeText(kServeNeedText, name)};
     std::string value = j ? j->get<std::string>() : fromQuery;
     if (!j && query.find(name) == query.end())
-        throw KxServeError{400, std::string("\"") + name + "\" is missing"};
-    if (value.size() > maxLength) throw KxServeError{400, std::string("\"") + name + "\" is too long"};
+        throw KxServeError{400, kxServeText(kServeMissing, name)};
+    if (value.size() > maxLength) throw KxServeError{400, kxServeText(kServeTooLong, name)};
     return value;
 }
 
@@ -45,13 +46,13 @@ bool KxServeRequest::flag(const char* name, bool fallback) const {
     std::string fromQuery;
     const nlohmann::json* j = field(*this, name, fromQuery);
     if (j) {
-        if (!j->is_boolean()) throw KxServeError{400, std::string("\"") + name + "\" must be true or false"};
+        if (!j->is_boolean()) throw KxServeError{400, kxServeText(kServeNeedBoolean, name)};
         return j->get<bool>();
     }
     if (query.find(name) == query.end()) return fallback;
     if (fromQuery == "1" || fromQuery == "true") return true;
     if (fromQuery == "0" || fromQuery == "false") return false;
-    throw KxServeError{400, std::string("\"") + name + "\" must be true or false"};
+    throw KxServeError{400, kxServeText(kServeNeedBoolean, name)};
 }
 
 double KxServeRequest::number(const char* name, double fallback, double min, double max) const {
@@ -59,16 +60,16 @@ double KxServeRequest::number(const char* name, double fallback, double min, dou
     const nlohmann::json* j = field(*this, name, fromQuery);
     double v = fallback;
     if (j) {
-        if (!j->is_number()) throw KxServeError{400, std::string("\"") + name + "\" must be a number"};
+        if (!j->is_number()) throw KxServeError{400, kxServeText(kServeNeedNumber, name)};
         v = j->get<double>();
     } else if (query.find(name) != query.end()) {
         char* end = nullptr;
         v = std::strtod(fromQuery.c_str(), &end);
         if (fromQuery.empty() || *end)
-            throw KxServeError{400, std::string("\"") + name + "\" must be a number"};
+            throw KxServeError{400, kxServeText(kServeNeedNumber, name)};
     }
     if (!std::isfinite(v) || v < min || v > max)
-        throw KxServeError{400, std::string("\"") + name + "\" is out of range"};
+        throw KxServeError{400, kxServeText(kServeOutOfRange, name)};
     return v;
 }
 
@@ -91,7 +92,7 @@ PurgeDialogCatalog& KxServeSession::catalog() {
 
 PurgeDialogKind KxServeSession::kindOf(const std::string& key) const {
     PurgeDialogKind kind;
-    if (!PurgeDialogCatalog::kindOfKey(key, kind)) throw KxServeError{400, "unknown kind"};
+    if (!PurgeDialogCatalog::kindOfKey(key, kind)) throw KxServeError{400, kxServeText(kServeUnknownKind)};
     return kind;
 }
 
@@ -102,21 +103,21 @@ PurgeDialogItem KxServeSession::item(PurgeDialogKind kind, const std::string& na
         if (i.name == wanted) return std::move(i);
     for (PurgeDialogItem& i : all)
         if (kxutEqualNoCase(i.name, wanted)) return std::move(i);
-    throw KxServeError{404, "no such item"};
+    throw KxServeError{404, kxServeText(kServeNoSuchItem)};
 }
 
 std::vector<PurgeDialogItem> KxServeSession::items(const KxServeRequest& request) {
     const nlohmann::json& list =
         request.body.is_object() && request.body.contains("items") ? request.body["items"] : nlohmann::json();
     if (!list.is_array() || list.empty())
-        throw KxServeError{400, "\"items\" must be a list of kinds and names"};
-    if (list.size() > kMaxItems) throw KxServeError{400, "too many items"};
+        throw KxServeError{400, kxServeText(kServeItemsList)};
+    if (list.size() > kMaxItems) throw KxServeError{400, kxServeText(kServeTooManyItems)};
     std::vector<PurgeDialogItem> out;
     for (const nlohmann::json& entry : list) {
         if (!entry.is_object() || !entry.contains("kind") || !entry.contains("name") ||
             !entry["kind"].is_string() || !entry["name"].is_string() ||
             entry["name"].get<std::string>().size() > 1024)
-            throw KxServeError{400, "each item has a \"kind\" and a \"name\""};
+            throw KxServeError{400, kxServeText(kServeItemFields)};
         out.push_back(item(kindOf(entry["kind"]), entry["name"]));
     }
     return out;
@@ -126,11 +127,11 @@ void KxServeSession::beforeChange() {
     endNavigation(true);
     previewed.clear();
     KxDbDatabase* db = database();
-    if (!db) throw KxServeError{409, "no drawing is open"};
+    if (!db) throw KxServeError{409, kxServeText(kServeNoDrawing)};
     std::string text;
     KxString error;
     if (!kxdxfWriteString(*db, text, error))
-        throw KxServeError{500, "the drawing cannot be kept for undo: " + error.toUtf8()};
+        throw KxServeError{500, kxServeText(kServeCannotKeepUndo, error.toUtf8())};
     m_undo.push_back(std::move(text));
     size_t bytes = 0;
     for (const std::string& state : m_undo) bytes += state.size();
@@ -147,7 +148,7 @@ bool KxServeSession::undo() {
     endNavigation(true);
     previewed.clear();
     KxDxfReadResult r = kxdxfReadBuffer(m_undo.back(), "the drawing before the last change");
-    if (!r.database) throw KxServeError{500, "the earlier drawing cannot be read back: " + r.error.toUtf8()};
+    if (!r.database) throw KxServeError{500, kxServeText(kServeCannotReadBack, r.error.toUtf8())};
     m_undo.pop_back();
     replaceDrawing(std::move(r.database));
     ++m_changes;

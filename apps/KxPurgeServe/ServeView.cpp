@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ServeRoutes.h"
+#include "ServeTexts.h"
 #include "ed/KxEdOutput.h"
 #include "ed/display/KxEdHighlight.h"
 #include "ed/display/KxEdLayoutManager.h"
@@ -54,14 +55,14 @@ std::string kxServeViewPicture(KxServeSession& s, const KxServeRequest& r) {
     const int height = static_cast<int>(r.number("h", 600, 16, 4000));
     const std::string show = r.textOr("show", "view", 16);
     KxDbDatabase* db = s.database();
-    if (!db) throw KxServeError{409, "no drawing is open"};
+    if (!db) throw KxServeError{409, kxServeText(kServeNoDrawing)};
     PictureFile file;
-    if (!file.ok()) throw KxServeError{500, "no room for a picture"};
+    if (!file.ok()) throw KxServeError{500, kxServeText(kServeNoPictureRoom)};
     KxViewResult result;
     KxEdOutputCapture quiet;  // the renderer's notes are for the command line, not the page
     if (show == "changes") {
         KxViewChangeLog* log = kxviewChangeLog(db);
-        if (!log) throw KxServeError{409, "no change was recorded"};
+        if (!log) throw KxServeError{409, kxServeText(kServeNoChanges)};
         result = kxviewRenderChanges(*log, file.path(), width, height);
     } else if (show == "view") {
         KxViewRequest request = currentView(db, width, height);
@@ -69,7 +70,7 @@ std::string kxServeViewPicture(KxServeSession& s, const KxServeRequest& r) {
         for (KxDbObjectId id : s.previewed) request.marks[id] = KxViewMark::kRemoved;
         result = kxviewRender(request, file.path());
     } else {
-        throw KxServeError{400, "\"show\" is view or changes"};
+        throw KxServeError{400, kxServeText(kServeShowWords)};
     }
     if (!result.ok) throw KxServeError{500, result.error.toUtf8()};
     return file.bytes();
@@ -77,7 +78,7 @@ std::string kxServeViewPicture(KxServeSession& s, const KxServeRequest& r) {
 
 nlohmann::json kxServeViewMove(KxServeSession& s, const KxServeRequest& r) {
     const std::string action = r.text("action", 16);
-    if (!s.database()) throw KxServeError{409, "no drawing is open"};
+    if (!s.database()) throw KxServeError{409, kxServeText(kServeNoDrawing)};
     KxEdViewRecord view = kxedCurrentView();
     // A view too small or too far out for the renderer's numbers is refused, not made: zooming or
     // panning on and on would otherwise end in a window of zero size or at infinity.
@@ -85,7 +86,7 @@ nlohmann::json kxServeViewMove(KxServeSession& s, const KxServeRequest& r) {
         constexpr double kSmallest = 1e-9, kLargest = 1e12;
         if (!(height >= kSmallest && height <= kLargest) || !(std::fabs(center.x) <= kLargest) ||
             !(std::fabs(center.y) <= kLargest))
-            throw KxServeError{409, "the view cannot go further that way"};
+            throw KxServeError{409, kxServeText(kServeViewAtEnd)};
         kxedSetCurrentView(center, height);
     };
     if (action == "extents") {
@@ -102,7 +103,7 @@ nlohmann::json kxServeViewMove(KxServeSession& s, const KxServeRequest& r) {
         c.y += dy * view.height;
         setView(c, view.height);
     } else {
-        throw KxServeError{400, "\"action\" is extents, in, out or pan"};
+        throw KxServeError{400, kxServeText(kServeActionWords)};
     }
     view = kxedCurrentView();
     return {{"center", {view.center.x, view.center.y}}, {"width", view.width}, {"height", view.height}};

@@ -21,4 +21,5 @@ struct KxCadOptions {
 // Parses argv. On bad usage returns false with one message in `error`.
 bool kxcadParseOptions(int argc, char** argv, KxCadOptions& options, std::string& error);
 
-const char* kxcadUsage();
+// kxcad --help in the current language.
+std::string kxcadUsage();

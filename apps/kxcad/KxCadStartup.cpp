@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "KxCadCommands.h"
+#include "KxCadTexts.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxCipUtil.h"
 #include "ed/KxEdOutput.h"
@@ -44,6 +45,6 @@ bool kxcadChooseLanguage(const KxCadOptions& options, std::string& error) {
     kxrxSetLanguage(KxString::fromUtf8(language).c_str());
     if (KxRxResourceInstance(L"core").isLoaded() || KxRxResourceInstance(L"KxPurgeRes.dll").isLoaded())
         return true;
-    error = "no texts for language '" + language + "'";
+    error = kxcadText(kCadNoTexts, language);
     return false;
 }

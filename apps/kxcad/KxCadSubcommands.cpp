@@ -19,8 +19,8 @@ int runServe(int argc, char** argv) {
 const std::vector<KxCadSubcommand>& kxcadSubcommands() {
     static const std::vector<KxCadSubcommand> table = {
         {"clean", "IN... (--out DIR | --in-place | --dry-run) [OPTIONS]",
-         "purge and clean up a batch of drawings", &runClean},
-        {"serve", "DRAWING [--port N]", "the purge dialog in a browser, on this machine's loopback address",
+         kCadCleanSummary, &runClean},
+        {"serve", "DRAWING [--port N]", kCadServeSummary,
          &runServe},
     };
     return table;
@@ -41,8 +41,8 @@ bool kxcadRunSubcommand(int argc, char** argv, int& status) {
         return true;
     }
     bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
-    std::fprintf(help ? stdout : stderr, "Usage: kxcad %s %s\n%s.\nkxcad %s is not part of this build yet.\n",
-                 sub->name, sub->arguments, sub->summary, sub->name);
+    std::fputs(kxcadText(kCadSubcommandUsage, sub->name, sub->arguments, kxcadText(sub->summary), sub->name).c_str(),
+               help ? stdout : stderr);
     status = help ? 0 : 2;
     return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include <vector>
 
+#include "KxCadTexts.h"
+
 // Subcommands come first on the command line (`kxcad clean ...`) and take their own options and
 // their own --help. A new one is one row of the table in KxCadSubcommands.cpp.
 struct KxCadSubcommand {
     const char* name;
     const char* arguments;  // what follows the name, for its usage line
-    const char* summary;    // what it does, one line for kxcad --help
+    KxCadText summary;      // what it does, one line for kxcad --help
     // Runs it with the arguments after its name (argv[0] is the name); returns the exit status.
     // Null while the subcommand is not part of this build.
     int (*run)(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include "KxCadOptions.h"
 #include "KxCadStartup.h"
 #include "KxCadSubcommands.h"
+#include "KxCadTexts.h"
 #include "commands/HardPurgeModule.h"
 #include "commands/SnapshotCommand.h"
 #include "db/KxDbDatabase.h"
@@ -33,7 +34,7 @@ constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 2, kExitInput = 3;
 constexpr const wchar_t* kModule = L"KxPurge.crx";
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "kxcad: %s\nTry 'kxcad --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "kxcad: %s\n%s\n", message.c_str(), kxcadText(kCadTryHelp).c_str());
     return kExitUsage;
 }
 
@@ -46,7 +47,7 @@ bool openScript(const KxCadOptions& options, ScriptFile& script, std::string& er
     int fd = kxutOpenRegularFile(*options.script, error);
     if (fd >= 0) script.reset(::fdopen(fd, "rb"));
     if (script) return true;
-    error = "cannot read script: " + (fd < 0 ? error : *options.script);
+    error = kxcadText(kCadCannotReadScript, fd < 0 ? error : *options.script);
     return false;
 }
 
@@ -114,8 +115,7 @@ int runInput(const KxCadOptions& options, FILE* script) {
     kxedFlushOutput();
 
     if (result == KxEdCommandProcessor::Result::kInputEnded) {
-        kxedPrintError(
-            L"kxcad: the input ended while a command still waited for an answer; the command was cancelled");
+        kxedPrintError(L"kxcad: " + kxcadTextW(kCadInputEnded));
         return kExitInput;
     }
     if (result == KxEdCommandProcessor::Result::kUnknownCommand) return kExitInput;
@@ -136,8 +136,7 @@ int writeResults(const KxCadOptions& options, int status) {
     }
     if (!options.output) return status;
     if (status == kExitInput) {
-        kxedPrintError(L"kxcad: the drawing was not saved to " + KxString::fromUtf8(*options.output) +
-                       L" because the input did not run to its end");
+        kxedPrintError(L"kxcad: " + kxcadTextW(kCadNotSavedInputEnded, KxString::fromUtf8(*options.output)));
         return status;
     }
     KxString saveError;
@@ -162,9 +161,19 @@ int main(int argc, char** argv) {
 
     KxCadOptions options;
     std::string error;
-    if (!kxcadParseOptions(argc, argv, options, error)) return usageError(error);
+    const bool parsed = kxcadParseOptions(argc, argv, options, error);
+    // Usage errors and the help speak the language asked for so far (English when it has no texts;
+    // it is refused once the options are known good). Parsing has no effects, so a failed parse is
+    // repeated for its message in that language.
+    std::string noTexts;
+    kxcadChooseLanguage(options, noTexts);
+    if (!parsed) {
+        KxCadOptions again;
+        kxcadParseOptions(argc, argv, again, error);
+        return usageError(error);
+    }
     if (options.help) {
-        std::fputs(kxcadUsage(), stdout);
+        std::fputs(kxcadUsage().c_str(), stdout);
         return kExitOk;
     }
     if (options.version) {
@@ -174,8 +183,8 @@ int main(int argc, char** argv) {
 
     KxViewFormat pictureFormat;
     if (options.picture && !kxviewFormatOfFile(*options.picture, pictureFormat))
-        return usageError("the picture " + *options.picture + " must end in .png, .svg or .pdf");
-    if (!kxcadChooseLanguage(options, error)) return usageError(error);
+        return usageError(kxcadText(kCadPictureExtension, *options.picture));
+    if (!noTexts.empty()) return usageError(noTexts);
     ScriptFile script(nullptr, &std::fclose);
     if (!openScript(options, script, error)) return usageError(error);
     if (!kxcadStartServices(options, error)) return usageError(error);

@@ -2,7 +2,9 @@
 
 // Numbers of the host's core messages (resources/<lang>/core.json), read with rcCoreMsg().
 // Numbers named by modules (62400 to 62403) and the command line's own texts (70001 and up,
-// ed/KxEdHostTexts.h) live in the same table; keep new numbers out of those ranges.
+// ed/KxEdHostTexts.h), the shell's (71001 to 71999, apps/kxcad/KxCadTexts.h) and the browser
+// server's (72001 to 72999, apps/KxPurgeServe/ServeTexts.h) live in the same table; keep new numbers
+// out of those ranges.
 namespace KxCoreMsg {
 
 // Localized reserved names: kReservedBase + the kind of kxdbGetReservedString (0 ByLayer,

@@ -13,6 +13,7 @@
 #include "../KxCadCommands.h"
 #include "../KxCadDrawingFiles.h"
 #include "../KxCadStartup.h"
+#include "../KxCadTexts.h"
 #include "db/KxDbDatabase.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdOutput.h"
@@ -31,26 +32,12 @@ void stopServing(int) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "kxcad: %s\nTry 'kxcad serve --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "kxcad: %s\n%s\n", message.c_str(), kxcadText(kCadServeTryHelp).c_str());
     return kExitUsage;
 }
 
-const char* kUsage =
-    "Usage: kxcad serve DRAWING [OPTIONS]\n"
-    "Opens DRAWING and serves the purge dialog as a page on this machine's loopback address: the\n"
-    "kinds and their items, why an item stays, what uses it, a view of the drawing, preview, purge,\n"
-    "overkill, undo and save. Prints the address to open (it holds a token that every request must\n"
-    "carry); Ctrl-C stops the server.\n"
-    "\n"
-    "  --port N          the port (default: any free one)\n"
-    "  --save-dir DIR    the folder \"save as\" writes into (default: the drawing's folder)\n"
-    "  --hard-purge      offer the hard purge, which also removes items still in use\n"
-    "  --settings DIR    the user settings folder\n"
-    "  --lang CODE       language of the texts (default en; also KXCAD_LANG)\n"
-    "  -h, --help        show this help and exit\n";
-
 void printAddress(const char* url) {
-    std::printf("Open %s in a browser; Ctrl-C stops the server.\n", url);
+    std::fputs(kxcadText(kCadServeOpen, url).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -69,7 +56,7 @@ bool parseServeArgs(int argc, char** argv, ServeArgs& a, std::string& error) {
         const std::string arg = argv[i];
         auto value = [&](const char* name, std::string& out) {
             if (arg != name) return false;
-            if (i + 1 >= argc) throw std::string("option ") + name + " needs a value";
+            if (i + 1 >= argc) throw kxcadText(kCadOptionNeedsValue, name);
             out = argv[++i];
             return true;
         };
@@ -83,7 +70,7 @@ bool parseServeArgs(int argc, char** argv, ServeArgs& a, std::string& error) {
             } else if (value("--port", text)) {
                 char* end = nullptr;
                 long n = std::strtol(text.c_str(), &end, 10);
-                if (*end || n < 1 || n > 65535) throw std::string("--port takes a number from 1 to 65535");
+                if (*end || n < 1 || n > 65535) throw kxcadText(kCadServePortRange);
                 a.port = static_cast<int>(n);
             } else if (value("--save-dir", a.saveDir)) {
             } else if (value("--lang", text)) {
@@ -91,9 +78,9 @@ bool parseServeArgs(int argc, char** argv, ServeArgs& a, std::string& error) {
             } else if (value("--settings", text)) {
                 a.shell.settingsDir = text;
             } else if (arg.size() > 1 && arg[0] == '-') {
-                throw "serve: unknown option " + arg;
+                throw kxcadText(kCadServeUnknownOption, arg);
             } else if (!a.drawing.empty()) {
-                throw std::string("serve: one drawing at a time");
+                throw kxcadText(kCadServeOneDrawing);
             } else {
                 a.drawing = arg;
             }
@@ -103,13 +90,13 @@ bool parseServeArgs(int argc, char** argv, ServeArgs& a, std::string& error) {
         }
     }
     if (a.drawing.empty()) {
-        error = "serve: no drawing given";
+        error = kxcadText(kCadServeNoDrawing);
         return false;
     }
     std::error_code ec;
     // By default "save as" writes beside the drawing (whose folder is there once it has been read).
     if (!a.saveDir.empty() && !fs::is_directory(a.saveDir, ec)) {
-        error = "serve: --save-dir " + a.saveDir + " is not a folder";
+        error = kxcadText(kCadServeNotAFolder, a.saveDir);
         return false;
     }
     if (a.saveDir.empty()) a.saveDir = fs::absolute(a.drawing, ec).parent_path().string();
@@ -124,7 +111,7 @@ int serveOpenDrawing(const ServeArgs& a) {
                            linker->getSymbolAddress(L"KxPurgeServe.kxm", kKxPurgeServeSymbol))
                      : nullptr;
     if (!serve) {
-        kxedPrintError(L"kxcad: the browser dialog cannot be loaded: " + linker->lastError());
+        kxedPrintError(L"kxcad: " + kxcadTextW(kCadServeCannotLoad, linker->lastError()));
         return kExitFile;
     }
     struct sigaction action {};
@@ -139,7 +126,7 @@ int serveOpenDrawing(const ServeArgs& a) {
     config.stop = &s_stop;
     config.listening = &printAddress;
     const int status = serve(&config) == 0 ? kExitOk : kExitFile;
-    std::printf("The server stopped.\n");
+    std::fputs(kxcadText(kCadServeStopped).c_str(), stdout);
     return status;
 }
 }  // namespace
@@ -147,13 +134,22 @@ int serveOpenDrawing(const ServeArgs& a) {
 int kxcadServeMain(int argc, char** argv) {
     ServeArgs args;
     std::string error;
-    if (!parseServeArgs(argc, argv, args, error)) return usageError(error);
+    const bool parsed = parseServeArgs(argc, argv, args, error);
+    // As in the shell: messages and help in the language asked for so far, a failed parse repeated
+    // for its message in that language, a language without texts refused after a good parse.
+    std::string noTexts;
+    kxcadChooseLanguage(args.shell, noTexts);
+    if (!parsed) {
+        ServeArgs again;
+        parseServeArgs(argc, argv, again, error);
+        return usageError(error);
+    }
     if (args.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kxcadText(kCadServeUsage).c_str(), stdout);
         return kExitOk;
     }
-    if (!kxcadChooseLanguage(args.shell, error) || !kxcadStartServices(args.shell, error))
-        return usageError(error);
+    if (!noTexts.empty()) return usageError(noTexts);
+    if (!kxcadStartServices(args.shell, error)) return usageError(error);
     KxString readError;
     std::unique_ptr<KxDbDatabase> db = kxcadReadDrawing(args.drawing, readError);
     if (!db) {
