@@ -38,6 +38,22 @@ enum KxCadText : unsigned int {
     kCadServeNotAFolder = 71037,     // format: the folder
     kCadServeCannotLoad = 71038,     // format: why
     kCadServeStopped = 71039,
+    kCadCleanTryHelp = 71050,          // the line after a usage error of kxcad clean
+    kCadCleanUsage = 71051,            // kxcad clean --help
+    kCadCleanJobsRange = 71052,
+    kCadCleanUnknownKind = 71053,      // format: the kind
+    kCadCleanToleranceRange = 71054,
+    kCadCleanUnknownProperty = 71055,  // format: the property
+    kCadCleanUnknownOption = 71056,    // format: the option
+    kCadCleanNoInput = 71057,
+    kCadCleanOutOrInPlace = 71058,
+    kCadCleanSayWhere = 71059,
+    kCadCleanReportKind = 71060,       // format: the report file
+    kCadCleanWorkerResult = 71061,
+    kCadCleanNothingFound = 71062,     // format: the input
+    kCadCleanDryRun = 71063,           // the summary line's opening on a dry run
+    kCadCleanSummaryLine = 71064,      // format: the opening, files, cleaned, unchanged, failed,
+                                       // size before, size after, seconds
 };
 
 // A shell text in the current language with UTF-8 arguments put in its %ls places. The text comes

@@ -10,12 +10,21 @@
 #include "CleanReport.h"
 #include "CleanRunner.h"
 #include "CleanWorker.h"
+#include "../KxCadStartup.h"
+#include "../KxCadTexts.h"
 
 namespace {
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
 
+// The language of the shell's messages: KXCAD_LANG, else English. The workers and the report
+// always speak English.
+void chooseLanguage() {
+    std::string noTexts;
+    if (!kxcadChooseLanguage(KxCadOptions(), noTexts)) kxrxSetLanguage(L"en");
+}
+
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "kxcad: %s\nTry 'kxcad clean --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "kxcad: %s\n%s\n", message.c_str(), kxcadText(kCadCleanTryHelp).c_str());
     return kExitUsage;
 }
 
@@ -52,20 +61,21 @@ std::string mib(long long bytes) {
 int kxcadCleanMain(int argc, char** argv) {
     KxCadCleanOptions o;
     std::string error;
+    if (!o.workerInput) chooseLanguage();
     if (!kxcadParseCleanOptions(argc, argv, o, error)) return usageError(error);
     if (o.help) {
-        std::fputs(kxcadCleanUsage(), stdout);
+        std::fputs(kxcadCleanUsage().c_str(), stdout);
         return kExitOk;
     }
     if (o.workerInput) {
-        if (!o.workerResult) return usageError("clean: a worker needs --worker-result");
+        if (!o.workerResult) return usageError(kxcadText(kCadCleanWorkerResult));
         return kxcadCleanWorker(o);
     }
 
     auto started = std::chrono::steady_clock::now();
     std::vector<KxCadCleanItem> items;
     if (!kxcadCollectCleanItems(o, items, error)) return usageError(error);
-    if (items.empty()) return usageError("clean: no DXF drawing found in " + o.inputs.front());
+    if (items.empty()) return usageError(kxcadText(kCadCleanNothingFound, o.inputs.front()));
 
     unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     FileProgress progress(items.size());
@@ -96,9 +106,10 @@ int kxcadCleanMain(int argc, char** argv) {
             status = kExitFailed;
         }
     const nlohmann::json& s = report["summary"];
-    std::printf("%s%d files: %d cleaned, %d unchanged, %d failed; %s before, %s after; %.1f s\n",
-                o.dryRun ? "Dry run, nothing written. " : "", s["files"].get<int>(), s["cleaned"].get<int>(),
-                s["unchanged"].get<int>(), s["failed"].get<int>(), mib(s["bytesBefore"]).c_str(),
-                mib(s["bytesAfter"]).c_str(), seconds);
+    const KxString summary = kxutFormat(
+        rcCoreMsg(kCadCleanSummaryLine).c_str(), o.dryRun ? rcCoreMsg(kCadCleanDryRun).c_str() : L"",
+        s["files"].get<int>(), s["cleaned"].get<int>(), s["unchanged"].get<int>(), s["failed"].get<int>(),
+        KxString::fromUtf8(mib(s["bytesBefore"])).c_str(), KxString::fromUtf8(mib(s["bytesAfter"])).c_str(), seconds);
+    std::fputs(summary.toUtf8().c_str(), stdout);
     return status;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "../KxCadTexts.h"
+
 namespace {
 // The global keywords of the purge kinds and of the ignore prompt, as the commands spell them.
 const char* const kPurgeKinds[] = {"Blocks",
@@ -91,11 +93,11 @@ bool takeValue(int argc, char** argv, int& i, const std::string& arg, const char
     } else if (i + 1 < argc) {
         value = argv[++i];
     } else {
-        error = "option " + arg + " needs a value";
+        error = kxcadText(kCadOptionNeedsValue, arg);
         return false;
     }
     if (value.empty()) {
-        error = std::string("option ") + name + " needs a value";
+        error = kxcadText(kCadOptionNeedsValue, name);
         return false;
     }
     return true;
@@ -103,19 +105,19 @@ bool takeValue(int argc, char** argv, int& i, const std::string& arg, const char
 
 bool applyValue(const std::string& name, const std::string& value, KxCadCleanOptions& o, std::string& error) {
     if (name == "--out") {
-        if (o.outDir) return error = "option --out given more than once", false;
+        if (o.outDir) return error = kxcadText(kCadOptionTwice, "--out"), false;
         o.outDir = value;
     } else if (name == "--jobs") {
         char* end = nullptr;
         long n = std::strtol(value.c_str(), &end, 10);
-        if (*end || n < 1 || n > 1024) return error = "--jobs takes a whole number from 1 to 1024", false;
+        if (*end || n < 1 || n > 1024) return error = kxcadText(kCadCleanJobsRange), false;
         o.jobs = static_cast<unsigned>(n);
     } else if (name == "--report") {
         o.reports.push_back(value);
     } else if (name == "--purge") {
         for (const std::string& kind : splitCommas(value)) {
             const char* keyword = keywordOf(kPurgeKinds, kind);
-            if (!keyword) return error = "--purge: unknown kind '" + kind + "'", false;
+            if (!keyword) return error = kxcadText(kCadCleanUnknownKind, kind), false;
             o.purgeKinds.push_back(keyword);
         }
     } else if (name == "--names") {
@@ -124,14 +126,14 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
         char* end = nullptr;
         double t = std::strtod(value.c_str(), &end);
         if (*end || !std::isfinite(t) || t < 0)
-            return error = "--tolerance takes a number of 0 or more", false;
+            return error = kxcadText(kCadCleanToleranceRange), false;
         o.tolerance = t;
     } else if (name == "--ignore") {
         const char* keyword = keywordOf(kIgnoreWords, value);
-        if (!keyword) return error = "--ignore: unknown property '" + value + "'", false;
+        if (!keyword) return error = kxcadText(kCadCleanUnknownProperty, value), false;
         o.ignore = keyword;
     } else if (name == "--pictures") {
-        if (o.picturesDir) return error = "option --pictures given more than once", false;
+        if (o.picturesDir) return error = kxcadText(kCadOptionTwice, "--pictures"), false;
         o.picturesDir = value;
     } else if (name == "--worker-picture") {
         o.workerPicture = value;
@@ -172,20 +174,20 @@ bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::st
             found = true;
             break;
         }
-        if (!found) return error = "clean: unknown option " + arg, false;
+        if (!found) return error = kxcadText(kCadCleanUnknownOption, arg), false;
     }
     if (o.help || o.workerInput) return true;
-    if (o.inputs.empty()) return error = "clean: no drawing or folder given", false;
-    if (o.outDir && o.inPlace) return error = "clean: --out and --in-place exclude each other", false;
+    if (o.inputs.empty()) return error = kxcadText(kCadCleanNoInput), false;
+    if (o.outDir && o.inPlace) return error = kxcadText(kCadCleanOutOrInPlace), false;
     if (!o.outDir && !o.inPlace && !o.dryRun)
-        return error = "clean: say where the cleaned drawings go (--out DIR or --in-place), or use --dry-run",
+        return error = kxcadText(kCadCleanSayWhere),
                false;
     for (const std::string& r : o.reports) {
         size_t dot = r.rfind('.');
         std::string ext = dot == std::string::npos ? "" : r.substr(dot + 1);
         if (strcasecmp(ext.c_str(), "json") && strcasecmp(ext.c_str(), "csv") &&
             strcasecmp(ext.c_str(), "html"))
-            return error = "clean: a report is FILE.json, FILE.csv or FILE.html (" + r + ")", false;
+            return error = kxcadText(kCadCleanReportKind, r), false;
     }
     return true;
 }
@@ -216,42 +218,6 @@ std::vector<std::string> kxcadCleanChoiceArguments(const KxCadCleanOptions& o) {
     return args;
 }
 
-const char* kxcadCleanUsage() {
-    return "Usage: kxcad clean IN... (--out DIR | --in-place | --dry-run) [OPTIONS]\n"
-           "Purges every unused named object (nested) and removes duplicate and overlapping geometry in\n"
-           "many drawings at once. IN is a DXF drawing or a folder, walked for *.dxf files.\n"
-           "\n"
-           "  --out DIR             write each cleaned drawing below DIR (folders are mirrored)\n"
-           "  --in-place            replace each drawing that changed; the original is kept as NAME.bak\n"
-           "  --dry-run             change and write no drawing; report what would be removed\n"
-           "  --jobs N              clean N drawings at a time (default: one per core)\n"
-           "  --report FILE         write a report: FILE.json, FILE.csv or FILE.html (repeatable)\n"
-           "  --pictures DIR        draw each drawing below DIR as NAME.png: what was removed in red,\n"
-           "                        what was combined or changed in blue, the rest dimmed\n"
-           "\n"
-           "Purge (default: all kinds, nested, registered applications included):\n"
-           "  --purge KIND,...      only these kinds (Blocks, LAyers, LTypes, DImstyles, textSTyles,\n"
-           "                        SHapes, MLinestyles, Plotstyles, TAblestyles, Regapps, MAterials,\n"
-           "                        Visualstyles, MUltileaderstyles, Groups, Zerolength, Emptytext,\n"
-           "                        DEtailviewstyles, SEctionviewstyles, Orphaned, All)\n"
-           "  --names PATTERN       only names that match (wildcards; default *)\n"
-           "  --no-nested           one pass only, not until nothing more can be purged\n"
-           "  --orphans             include orphaned data\n"
-           "  --keep-regapps        keep unused registered applications\n"
-           "  --no-purge            do not purge\n"
-           "\n"
-           "Overkill (default: tolerance 1e-06, compare every property, optimize polylines):\n"
-           "  --tolerance T         distance under which geometry counts as the same\n"
-           "  --ignore PROPERTY     one property not to compare (None, All, Color, LAyer, Ltype,\n"
-           "                        ltScale, LWeight, Thickness, TRansparency, plotSTyle, Material)\n"
-           "  --no-plines           leave polylines as they are\n"
-           "  --ignore-widths       optimize polylines also where their widths differ\n"
-           "  --no-break            never break polylines apart\n"
-           "  --no-partial          do not combine partly overlapping objects\n"
-           "  --no-endtoend         do not combine objects that meet end to end\n"
-           "  --no-associativity    do not keep associativity\n"
-           "  --no-overkill         do not remove duplicates\n"
-           "\n"
-           "Exit status: 0 every drawing cleaned or unchanged; 1 some failed (each is named);\n"
-           "2 bad usage.\n";
+std::string kxcadCleanUsage() {
+    return kxcadText(kCadCleanUsage);
 }

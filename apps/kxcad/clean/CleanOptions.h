@@ -41,4 +41,4 @@ struct KxCadCleanOptions {
 bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::string& error);
 // The arguments that give a worker the same choices (without inputs, outputs and reports).
 std::vector<std::string> kxcadCleanChoiceArguments(const KxCadCleanOptions& o);
-const char* kxcadCleanUsage();
+std::string kxcadCleanUsage();
