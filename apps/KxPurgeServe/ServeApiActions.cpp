@@ -103,8 +103,7 @@ nlohmann::json kxServePurge(KxServeSession& s, const KxServeRequest& r) {
 }
 
 nlohmann::json kxServeHardPurge(KxServeSession& s, const KxServeRequest& r) {
-    if (!s.config().hardPurge)
-        throw KxServeError{403, kxServeText(kServeHardPurgeOff)};
+    if (!s.config().hardPurge) throw KxServeError{403, kxServeText(kServeHardPurgeOff)};
     std::vector<PurgeDialogItem> items = s.items(r);
     s.beforeChange();
     KxEdOutputCapture capture;
@@ -166,8 +165,7 @@ nlohmann::json kxServeOverkill(KxServeSession& s, const KxServeRequest& r) {
     COverkillEngine& engine = gOverkillEngine;
     const double tolerance = r.number("tolerance", 1e-6, 0, 1e6);
     const double ignoreMask = r.number("ignore", 0, 0, 511);
-    if (ignoreMask != static_cast<int>(ignoreMask))
-        throw KxServeError{400, kxServeText(kServeIgnoreWhole)};
+    if (ignoreMask != static_cast<int>(ignoreMask)) throw KxServeError{400, kxServeText(kServeIgnoreWhole)};
     const int ignore = static_cast<int>(ignoreMask);
     const bool optimize = r.flag("optimizePolylines", true), widths = r.flag("ignorePolylineWidths", false),
                breakPl = r.flag("breakPolylines", true), partial = r.flag("combinePartialOverlaps", true),
@@ -227,8 +225,7 @@ nlohmann::json saveAsTo(KxServeSession& s, const std::string& path) {
     if (!kxdxfWriteString(*s.database(), text, error)) throw KxServeError{500, error.toUtf8()};
     KxRxFileReplacement file;
     if (!file.begin(path, message)) throw KxServeError{500, message};
-    if (file.target() != path)
-        throw KxServeError{400, kxServeText(kServeNameTaken)};
+    if (file.target() != path) throw KxServeError{400, kxServeText(kServeNameTaken)};
     if (!file.write(text, message) || !file.commit(message))
         throw KxServeError{500, kxServeText(kServeNotSaved, message)};
     s.noteSaved();

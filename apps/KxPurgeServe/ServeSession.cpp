@@ -31,8 +31,7 @@ std::string KxServeRequest::text(const char* name, size_t maxLength) const {
     const nlohmann::json* j = field(*this, name, fromQuery);
     if (j && !j->is_string()) throw KxServeError{400, kxServeText(kServeNeedText, name)};
     std::string value = j ? j->get<std::string>() : fromQuery;
-    if (!j && query.find(name) == query.end())
-        throw KxServeError{400, kxServeText(kServeMissing, name)};
+    if (!j && query.find(name) == query.end()) throw KxServeError{400, kxServeText(kServeMissing, name)};
     if (value.size() > maxLength) throw KxServeError{400, kxServeText(kServeTooLong, name)};
     return value;
 }
@@ -65,11 +64,9 @@ double KxServeRequest::number(const char* name, double fallback, double min, dou
     } else if (query.find(name) != query.end()) {
         char* end = nullptr;
         v = std::strtod(fromQuery.c_str(), &end);
-        if (fromQuery.empty() || *end)
-            throw KxServeError{400, kxServeText(kServeNeedNumber, name)};
+        if (fromQuery.empty() || *end) throw KxServeError{400, kxServeText(kServeNeedNumber, name)};
     }
-    if (!std::isfinite(v) || v < min || v > max)
-        throw KxServeError{400, kxServeText(kServeOutOfRange, name)};
+    if (!std::isfinite(v) || v < min || v > max) throw KxServeError{400, kxServeText(kServeOutOfRange, name)};
     return v;
 }
 
@@ -109,8 +106,7 @@ PurgeDialogItem KxServeSession::item(PurgeDialogKind kind, const std::string& na
 std::vector<PurgeDialogItem> KxServeSession::items(const KxServeRequest& request) {
     const nlohmann::json& list =
         request.body.is_object() && request.body.contains("items") ? request.body["items"] : nlohmann::json();
-    if (!list.is_array() || list.empty())
-        throw KxServeError{400, kxServeText(kServeItemsList)};
+    if (!list.is_array() || list.empty()) throw KxServeError{400, kxServeText(kServeItemsList)};
     if (list.size() > kMaxItems) throw KxServeError{400, kxServeText(kServeTooManyItems)};
     std::vector<PurgeDialogItem> out;
     for (const nlohmann::json& entry : list) {

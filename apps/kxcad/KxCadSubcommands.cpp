@@ -18,10 +18,8 @@ int runServe(int argc, char** argv) {
 
 const std::vector<KxCadSubcommand>& kxcadSubcommands() {
     static const std::vector<KxCadSubcommand> table = {
-        {"clean", "IN... (--out DIR | --in-place | --dry-run) [OPTIONS]",
-         kCadCleanSummary, &runClean},
-        {"serve", "DRAWING [--port N]", kCadServeSummary,
-         &runServe},
+        {"clean", "IN... (--out DIR | --in-place | --dry-run) [OPTIONS]", kCadCleanSummary, &runClean},
+        {"serve", "DRAWING [--port N]", kCadServeSummary, &runServe},
     };
     return table;
 }
@@ -41,8 +39,9 @@ bool kxcadRunSubcommand(int argc, char** argv, int& status) {
         return true;
     }
     bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
-    std::fputs(kxcadText(kCadSubcommandUsage, sub->name, sub->arguments, kxcadText(sub->summary), sub->name).c_str(),
-               help ? stdout : stderr);
+    std::fputs(
+        kxcadText(kCadSubcommandUsage, sub->name, sub->arguments, kxcadText(sub->summary), sub->name).c_str(),
+        help ? stdout : stderr);
     status = help ? 0 : 2;
     return true;
 }

@@ -7,67 +7,69 @@
 // Texts of the shell itself (usage, option and file errors, the batch's words): numbered core
 // messages in resources/<lang>/core.json. The numbers 71001 to 71999 are the shell's.
 enum KxCadText : unsigned int {
-    kCadTryHelp = 71001,             // the line after a usage error
-    kCadOptionNeedsValue = 71002,    // format: the option
-    kCadOptionTwice = 71003,         // format: the option
-    kCadUnknownOption = 71004,       // format: the option
-    kCadOptionNeedsFile = 71005,     // format: the option
-    kCadOptionNeedsLanguage = 71006, // format: the option
-    kCadTwoDrawings = 71007,         // format: the first drawing, the second
-    kCadNotInThisBuild = 71008,      // after a subcommand's summary
-    kCadUsageHead = 71009,           // kxcad --help up to the subcommands
-    kCadUsageTail = 71010,           // kxcad --help after the subcommands
-    kCadCannotReadScript = 71011,    // format: why
-    kCadInputEnded = 71012,          // the input ended while a command waited
-    kCadNotSavedInputEnded = 71013,  // format: the output file
-    kCadPictureExtension = 71014,    // format: the picture file
-    kCadNoTexts = 71015,             // format: the language code
-    kCadCannotOpen = 71016,          // format: the drawing file
-    kCadCannotSave = 71017,          // format: the drawing file
-    kCadWarning = 71018,             // format: the warning
-    kCadSubcommandUsage = 71019,     // format: name, arguments, summary, name
-    kCadCleanSummary = 71020,        // kxcad clean, one line for kxcad --help
-    kCadServeSummary = 71021,        // kxcad serve, one line for kxcad --help
-    kCadServeTryHelp = 71030,        // the line after a usage error of kxcad serve
-    kCadServeUsage = 71031,          // kxcad serve --help
-    kCadServeOpen = 71032,           // format: the address to open
+    kCadTryHelp = 71001,              // the line after a usage error
+    kCadOptionNeedsValue = 71002,     // format: the option
+    kCadOptionTwice = 71003,          // format: the option
+    kCadUnknownOption = 71004,        // format: the option
+    kCadOptionNeedsFile = 71005,      // format: the option
+    kCadOptionNeedsLanguage = 71006,  // format: the option
+    kCadTwoDrawings = 71007,          // format: the first drawing, the second
+    kCadNotInThisBuild = 71008,       // after a subcommand's summary
+    kCadUsageHead = 71009,            // kxcad --help up to the subcommands
+    kCadUsageTail = 71010,            // kxcad --help after the subcommands
+    kCadCannotReadScript = 71011,     // format: why
+    kCadInputEnded = 71012,           // the input ended while a command waited
+    kCadNotSavedInputEnded = 71013,   // format: the output file
+    kCadPictureExtension = 71014,     // format: the picture file
+    kCadNoTexts = 71015,              // format: the language code
+    kCadCannotOpen = 71016,           // format: the drawing file
+    kCadCannotSave = 71017,           // format: the drawing file
+    kCadWarning = 71018,              // format: the warning
+    kCadSubcommandUsage = 71019,      // format: name, arguments, summary, name
+    kCadCleanSummary = 71020,         // kxcad clean, one line for kxcad --help
+    kCadServeSummary = 71021,         // kxcad serve, one line for kxcad --help
+    kCadServeTryHelp = 71030,         // the line after a usage error of kxcad serve
+    kCadServeUsage = 71031,           // kxcad serve --help
+    kCadServeOpen = 71032,            // format: the address to open
     kCadServePortRange = 71033,
     kCadServeUnknownOption = 71034,  // format: the option
     kCadServeOneDrawing = 71035,
     kCadServeNoDrawing = 71036,
-    kCadServeNotAFolder = 71037,     // format: the folder
-    kCadServeCannotLoad = 71038,     // format: why
+    kCadServeNotAFolder = 71037,  // format: the folder
+    kCadServeCannotLoad = 71038,  // format: why
     kCadServeStopped = 71039,
-    kCadCleanTryHelp = 71050,          // the line after a usage error of kxcad clean
-    kCadCleanUsage = 71051,            // kxcad clean --help
+    kCadCleanTryHelp = 71050,  // the line after a usage error of kxcad clean
+    kCadCleanUsage = 71051,    // kxcad clean --help
     kCadCleanJobsRange = 71052,
-    kCadCleanUnknownKind = 71053,      // format: the kind
+    kCadCleanUnknownKind = 71053,  // format: the kind
     kCadCleanToleranceRange = 71054,
     kCadCleanUnknownProperty = 71055,  // format: the property
     kCadCleanUnknownOption = 71056,    // format: the option
     kCadCleanNoInput = 71057,
     kCadCleanOutOrInPlace = 71058,
     kCadCleanSayWhere = 71059,
-    kCadCleanReportKind = 71060,       // format: the report file
+    kCadCleanReportKind = 71060,  // format: the report file
     kCadCleanWorkerResult = 71061,
-    kCadCleanNothingFound = 71062,     // format: the input
-    kCadCleanDryRun = 71063,           // the summary line's opening on a dry run
-    kCadCleanSummaryLine = 71064,      // format: the opening, files, cleaned, unchanged, failed,
-                                       // size before, size after, seconds
+    kCadCleanNothingFound = 71062,  // format: the input
+    kCadCleanDryRun = 71063,        // the summary line's opening on a dry run
+    kCadCleanSummaryLine = 71064,   // format: the opening, files, cleaned, unchanged, failed,
+                                    // size before, size after, seconds
 };
 
 // A shell text in the current language with UTF-8 arguments put in its %ls places. The text comes
 // from the table, never from the arguments: a file name is only ever an argument.
 template <class... Args>
 std::string kxcadText(KxCadText id, const Args&... utf8Args) {
-    if constexpr (sizeof...(Args) == 0) return rcCoreMsg(id).toUtf8();
+    if constexpr (sizeof...(Args) == 0)
+        return rcCoreMsg(id).toUtf8();
     else
         return kxutFormat(rcCoreMsg(id).c_str(), KxString::fromUtf8(utf8Args).c_str()...).toUtf8();
 }
 // The same with wide arguments, for the command line's output.
 template <class... Args>
 KxString kxcadTextW(KxCadText id, const Args&... args) {
-    if constexpr (sizeof...(Args) == 0) return rcCoreMsg(id);
+    if constexpr (sizeof...(Args) == 0)
+        return rcCoreMsg(id);
     else
         return kxutFormat(rcCoreMsg(id).c_str(), KxString(args).c_str()...);
 }

@@ -13,7 +13,8 @@ from pathlib import Path
 
 import ezdxf
 
-ADDRESS = re.compile(r"Open (http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+)) in a browser")
+# The address line is said in the server's language; the address itself is the same in all of them.
+ADDRESS = re.compile(r"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))")
 
 
 def make_drawing(path):

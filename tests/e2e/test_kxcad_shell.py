@@ -1,6 +1,7 @@
 """kxcad's command-line interface: options, input, host commands and exit statuses."""
 import json
 import os
+import re
 import subprocess
 
 import pytest
@@ -184,6 +185,42 @@ def test_german_texts(run_kxcad, settings):
     r = run_kxcad("-c", "GETVAR", settings=settings, env={"KXCAD_LANG": "de"})
     assert r.returncode == 3
     assert "*Abbruch*" in r.stdout
+
+
+@pytest.mark.parametrize("args, env, german", [
+    (["--lang", "de", "--bogus"], {}, "kxcad: unbekannte Option --bogus\nMehr Informationen mit 'kxcad --help'.\n"),
+    (["--bogus"], {"KXCAD_LANG": "de"}, "unbekannte Option --bogus"),
+    (["--lang", "de", "--picture", "plan.bmp"], {}, "das Bild plan.bmp muss auf .png, .svg oder .pdf enden"),
+    (["--lang", "de", "-s", "/no/such/script.txt"], {}, "Skript nicht lesbar"),
+    (["serve", "--lang", "de", "--port", "0", "plan.dxf"], {}, "--port nimmt eine Zahl von 1 bis 65535"),
+    (["serve", "--lang", "de", "--port"], {}, "Mehr Informationen mit 'kxcad serve --help'."),
+    (["clean", "--jobs", "0", "plan.dxf"], {"KXCAD_LANG": "de"}, "--jobs nimmt eine ganze Zahl von 1 bis 1024"),
+])
+def test_usage_errors_speak_the_language_asked_for(run_kxcad, args, env, german):
+    r = run_kxcad(*args, env=env)
+    assert r.returncode == 2, (r.stdout, r.stderr)
+    assert german in r.stderr
+
+
+@pytest.mark.parametrize("args", [["--help"], ["serve", "--help"], ["clean", "--help"]])
+def test_help_in_german_names_the_same_options(run_kxcad, args):
+    english, german = run_kxcad(*args), run_kxcad(*args, env={"KXCAD_LANG": "de"})
+    assert english.returncode == german.returncode == 0
+    assert german.stdout.startswith("Aufruf: kxcad")
+    option = r"--[a-z-]+"
+    assert set(re.findall(option, german.stdout)) == set(re.findall(option, english.stdout))
+
+
+@pytest.mark.parametrize("args, shown", [
+    (["--picture", "100%n%s%ls.bmp"], "the picture 100%n%s%ls.bmp must end in"),
+    (["-c", "LINE", "-o", "%n%ls%d.dxf"], "the drawing was not saved to %n%ls%d.dxf because"),
+    (["--lang", "de", "-c", "LINE", "-o", "%n%ls.dxf"], "die Zeichnung wurde nicht in %n%ls.dxf gespeichert"),
+    (["clean", "%n%ls%s", "--dry-run"], "%n%ls%s"),
+])
+def test_file_names_are_shown_as_they_stand(run_kxcad, tmp_path, args, shown):
+    r = run_kxcad(*args)
+    assert r.returncode in (1, 2, 3), (r.stdout, r.stderr)
+    assert shown in r.stderr
 
 
 def test_script_with_byte_order_mark_and_crlf(run_kxcad, settings, tmp_path):

@@ -437,3 +437,16 @@ def test_undo_keeps_the_last_twenty_changes(serve):
     assert server.request("POST", "/api/undo", body={}).status == 409
     assert "SPARE" not in names(server, "layers")
     assert len(names(server, "layers")) == 3
+
+
+@pytest.mark.parametrize("method,path,how,german", [
+    ("GET", "/nowhere", dict(), "es gibt keine solche Seite oder Route"),
+    ("GET", "/api/items", dict(params={"kind": "planets"}), "unbekannte Art"),
+    ("GET", "/api/items", dict(), '"kind" fehlt'),
+    ("GET", "/api/state", dict(token=False), "das Token fehlt oder ist falsch"),
+    ("POST", "/api/navigate", dict(body={"step": "sideways"}), '"step" ist first, next'),
+])
+def test_a_server_started_in_german_refuses_in_german(serve, method, path, how, german):
+    server = serve("--lang", "de")
+    res = server.request(method, path, **how)
+    assert res.status >= 400 and german in res.json()["error"], res.body

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <thread>
 
+#include "../KxCadStartup.h"
+#include "../KxCadTexts.h"
 #include "CleanInputs.h"
 #include "CleanReport.h"
 #include "CleanRunner.h"
 #include "CleanWorker.h"
-#include "../KxCadStartup.h"
-#include "../KxCadTexts.h"
 
 namespace {
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
@@ -109,7 +109,8 @@ int kxcadCleanMain(int argc, char** argv) {
     const KxString summary = kxutFormat(
         rcCoreMsg(kCadCleanSummaryLine).c_str(), o.dryRun ? rcCoreMsg(kCadCleanDryRun).c_str() : L"",
         s["files"].get<int>(), s["cleaned"].get<int>(), s["unchanged"].get<int>(), s["failed"].get<int>(),
-        KxString::fromUtf8(mib(s["bytesBefore"])).c_str(), KxString::fromUtf8(mib(s["bytesAfter"])).c_str(), seconds);
+        KxString::fromUtf8(mib(s["bytesBefore"])).c_str(), KxString::fromUtf8(mib(s["bytesAfter"])).c_str(),
+        seconds);
     std::fputs(summary.toUtf8().c_str(), stdout);
     return status;
 }

@@ -125,8 +125,7 @@ bool applyValue(const std::string& name, const std::string& value, KxCadCleanOpt
     } else if (name == "--tolerance") {
         char* end = nullptr;
         double t = std::strtod(value.c_str(), &end);
-        if (*end || !std::isfinite(t) || t < 0)
-            return error = kxcadText(kCadCleanToleranceRange), false;
+        if (*end || !std::isfinite(t) || t < 0) return error = kxcadText(kCadCleanToleranceRange), false;
         o.tolerance = t;
     } else if (name == "--ignore") {
         const char* keyword = keywordOf(kIgnoreWords, value);
@@ -179,9 +178,7 @@ bool kxcadParseCleanOptions(int argc, char** argv, KxCadCleanOptions& o, std::st
     if (o.help || o.workerInput) return true;
     if (o.inputs.empty()) return error = kxcadText(kCadCleanNoInput), false;
     if (o.outDir && o.inPlace) return error = kxcadText(kCadCleanOutOrInPlace), false;
-    if (!o.outDir && !o.inPlace && !o.dryRun)
-        return error = kxcadText(kCadCleanSayWhere),
-               false;
+    if (!o.outDir && !o.inPlace && !o.dryRun) return error = kxcadText(kCadCleanSayWhere), false;
     for (const std::string& r : o.reports) {
         size_t dot = r.rfind('.');
         std::string ext = dot == std::string::npos ? "" : r.substr(dot + 1);
