@@ -73,6 +73,11 @@ class Store {
             auto it = seen->find(key);
             if (it != seen->end() && *it == value) return true;
         }
+        bool onlyIfMissing = false;
+        if (const json* handed = walk(&m_defaults, path)) {
+            auto it = handed->find(key);
+            onlyIfMissing = it != handed->end() && *it == value;
+        }
         if (!lock) lock = std::make_unique<FileLock>(file, true);
         if (!lock->held()) {
             why = lock->why();
@@ -83,6 +88,13 @@ class Store {
             why += "; the file is left as it is";
             return false;
         }
+        if (onlyIfMissing) {
+            const json* there = walk(&current, path);
+            if (there && there->contains(key)) {  // stored meanwhile by another process: it stays
+                m_user = std::move(current);
+                return true;
+            }
+        }
         walkCreate(current, path)[key] = value;
         if (!File::write(file, current, why)) return false;
         m_user = std::move(current);
@@ -90,23 +102,20 @@ class Store {
         return true;
     }
 
-    // A key this process asked for and did not find: it saw the caller's default there, so storing
-    // that default later is no change (a first run must not write every default back over what a
-    // parallel run stored meanwhile). A value it did see is kept.
+    // A key this process asked for and did not find: it was handed the caller's default. Storing
+    // that default later fills the key in only while the file still lacks it, so a first run that
+    // ends by storing every default does not undo what a parallel run stored meanwhile.
     void noteDefault(const std::vector<std::string>& path, const std::string& key, const json& value) {
-        json* node = &m_seen;
-        for (const std::string& p : path) {
-            if (!node->contains(p)) (*node)[p] = json::object();
-            node = &(*node)[p];
-            if (!node->is_object()) return;  // something else was seen there
-        }
-        if (!node->contains(key)) (*node)[key] = value;
+        if (const json* seen = walk(&m_seen, path); seen && seen->contains(key)) return;
+        json& node = walkCreate(m_defaults, path);
+        if (!node.contains(key)) node[key] = value;
     }
 
     void reset() {
         m_userLoaded = m_productLoaded = m_userBroken = false;
         m_user = json::object();
         m_seen = json::object();
+        m_defaults = json::object();
         m_product = json::object();
     }
 
@@ -173,7 +182,8 @@ class Store {
 
     bool m_userLoaded = false, m_productLoaded = false, m_userBroken = false;
     json m_user = json::object();
-    json m_seen = json::object();  // what this process read, and what it stored itself since
+    json m_seen = json::object();      // what this process read, and what it stored itself since
+    json m_defaults = json::object();  // the defaults it was handed for keys the file lacked
     json m_product = json::object();
     std::set<std::string> m_reported;
 };

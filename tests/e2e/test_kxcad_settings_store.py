@@ -1,7 +1,10 @@
 """The settings store shared by many kxcad processes: they run at once on one settings folder, and
 afterwards the stored options are exactly those that were set."""
 import json
+import os
+import select
 import subprocess
+import time
 
 import ezdxf
 import pytest
@@ -57,6 +60,33 @@ def test_parallel_runs_keep_every_option_that_was_set(kxcad_path, drawing, tmp_p
     assert _overkill_options(settings) == expected
     assert expected["Ignore"] == 1 and expected["IgnorePolylineWidths"] == 0 and expected["MaintainPolylines"] == 0
     assert sorted(p.name for p in settings.iterdir()) == ["settings.json", "settings.json.lock"]
+
+
+def test_a_first_run_that_sets_nothing_keeps_what_a_parallel_first_run_set(kxcad_path, drawing, tmp_path):
+    # The first run reads the (missing) options when the module loads, before its first command (HELP,
+    # whose answer it prints before it waits on the pipe again); the second sets Ignore=Color and ends;
+    # the first ends after it, storing the defaults it was handed.
+    settings = tmp_path / "fresh"
+    first = subprocess.Popen([str(kxcad_path), "--settings", str(settings), str(drawing)], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    first.stdin.write(b"HELP\n")
+    first.stdin.flush()
+    deadline, seen = time.monotonic() + 60, b""
+    while b"Aliases:" not in seen:
+        ready, _, _ = select.select([first.stdout], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            first.kill()
+            pytest.fail("no answer to HELP within a minute: %r" % seen)
+        chunk = os.read(first.stdout.fileno(), 4096)
+        assert chunk, "the first run ended before it answered"
+        seen += chunk
+    _run_at_once(kxcad_path, drawing, settings, [_overkill("_Ignore", "_Color")])
+    _, errors = first.communicate(b"-OVERKILL\nALL\n\n\nQUIT\n", timeout=120)
+    assert first.returncode == 0, errors
+    options = _overkill_options(settings)
+    assert options["Ignore"] == 1, options
+    assert set(options) == {"Tolerance", "Ignore", "OptimizePolylines", "IgnorePolylineWidths", "MaintainPolylines",
+                            "CombinePartialOverlaps", "CombineEndToEnd", "MaintainAssociativities"}
 
 
 def test_a_purge_setting_that_cannot_be_stored_is_said_and_the_command_goes_on(kxcad_path, tmp_path):

@@ -30,7 +30,8 @@ TEST(NonPurgeExplainers, GenericTextOfEveryKind) {
         SCOPED_TRACE(kind.countKey());
         KxString generic;
         for (Kind named : kAllKinds)
-            if (kindInfo(named).type == kind.type) generic = loadKxPurgeResourceString(kindInfo(named).genericId);
+            if (kindInfo(named).type == kind.type)
+                generic = loadKxPurgeResourceString(kindInfo(named).genericId);
         std::unique_ptr<IKxNonPurgeExplainer> explainer = kind.makeExplainer();
         if (generic.isEmpty()) {  // a kind these tests do not name: its answer without a list
             KxString detail;

@@ -191,13 +191,15 @@ TEST_F(SettingsTest, OnlyWhatThisProcessChangedIsWritten) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A first run finds no settings and ends by storing the defaults it was handed: that is no change,
-// so what a parallel run stored meanwhile stays; a value it really changed is written.
-TEST_F(SettingsTest, StoringTheDefaultsAFirstRunWasHandedChangesNothing) {
+// A first run finds no settings and ends by storing the defaults it was handed: they fill in what
+// the file still lacks, but what a parallel run stored meanwhile stays; a value it really changed is
+// written.
+TEST_F(SettingsTest, TheDefaultsAFirstRunWasHandedNeverOverwriteAParallelRunsChoices) {
     Settings::Container r = Settings::read().currentProfile(L"Dialogs\\Overkill");
     const uint32_t ignore = r.getUInt32(L"Ignore", 0);
     const KxString tolerance = r.getString(L"Tolerance", L"0.000001");
     const uint32_t plines = r.getUInt32(L"Plines", 1);
+    const uint32_t partial = r.getUInt32(L"Partial", 1);
     // Another run stores its explicit choices meanwhile.
     writeAll(dir + "/settings.json",
              R"({"profiles": {"Default": {"Dialogs": {"Overkill": {"Ignore": 4, "Tolerance": "0.5"}}}}})");
@@ -206,11 +208,13 @@ TEST_F(SettingsTest, StoringTheDefaultsAFirstRunWasHandedChangesNothing) {
         EXPECT_TRUE(w.setUInt32(L"Ignore", ignore));
         EXPECT_TRUE(w.setString(L"Tolerance", tolerance.c_str()));
         EXPECT_TRUE(w.setUInt32(L"Plines", plines + 1));
+        EXPECT_TRUE(w.setUInt32(L"Partial", partial));
     }
     const std::string text = readAll(dir + "/settings.json");
     EXPECT_NE(text.find("\"Ignore\": 4"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Tolerance\": \"0.5\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"Plines\": 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Partial\": 1"), std::string::npos) << text;
     EXPECT_TRUE(errors.empty());
 }
 
