@@ -125,17 +125,10 @@ class KXHOST_API KxDbVertexPolyline : public KxDbCurve {
     double thickness() const { return m_thickness; }
     Kxen::ErrorStatus setThickness(double t);
 
-    // Curve queries walk the vertices (opened for read and closed again).
-    Kxen::ErrorStatus getEndParam(double& param) const override;
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    // Reverses the vertex order (bulges and widths follow their segments).
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    // Curve queries walk the vertices (opened for read and closed again); reversing reverses the
+    // vertex order (bulges and widths follow their segments).
+    KX_DB_CURVE_OVERRIDES;
     Kxen::ErrorStatus explode(std::vector<KxDbEntity*>& entities) const override;
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
     KxDbObject* clone() const override;
 
     void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;

@@ -128,7 +128,10 @@ const KxDbDxfClass* KxDbBlockReference::classDxf() {
               {computed(
                    66, T::Int16,
                    [](const KxDbObject* o, KxDbDxfValue& v) {
-                       v.i = D::self(o)->m_attributes.ids().empty() ? 0 : 1;
+                       // A sequence follows whenever it has an end: a file may close one without
+                       // attributes, and the flag must say so.
+                       const KxDbSequenceIds& a = D::self(o)->m_attributes;
+                       v.i = a.ids().empty() && a.endId().isNull() ? 0 : 1;
                    },
                    [](KxDbObject*, const KxDbDxfValue&) {}, dInt(0)),
                block, kxdbDxfField<&R::m_position, T::Point3d>(10, dPt(0, 0, 0), kDxfAlwaysWrite),

@@ -23,14 +23,7 @@ class KXHOST_API KxDbLine : public KxDbCurve {
     KxGeVector3d normal() const { return extrusion().normal; }
     Kxen::ErrorStatus setNormal(const KxGeVector3d& n);
 
-    Kxen::ErrorStatus getEndParam(double& param) const override;
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+    KX_DB_CURVE_OVERRIDES;
 
   private:
     // Most lines lie flat in the plane of the world and have no thickness: these are allocated
@@ -92,14 +85,7 @@ class KXHOST_API KxDbCircle : public KxDbCircularCurve {
     }
 
     bool isClosed() const override { return true; }
-    Kxen::ErrorStatus getEndParam(double& param) const override;
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+    KX_DB_CURVE_OVERRIDES;
 };
 
 // ARC: counter-clockwise about its normal from the start angle to the end angle (radians, measured
@@ -128,15 +114,8 @@ class KXHOST_API KxDbArc : public KxDbCircularCurve {
     double totalAngle() const;
 
     Kxen::ErrorStatus getStartParam(double& param) const override;
-    Kxen::ErrorStatus getEndParam(double& param) const override;
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
     // An arc keeps its counter-clockwise sense: reversing it turns its normal over.
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+    KX_DB_CURVE_OVERRIDES;
 
   private:
     double m_startAngle = 0;

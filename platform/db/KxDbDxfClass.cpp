@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "db/KxDbDxfFields.h"
+#include "db/KxDbObject.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -20,6 +21,19 @@ bool kxdbDxfFieldHoldsDefault(const KxDbObject* obj, const KxDbDxfField& f) {
     KxDbDxfValue v;
     f.get(obj, v);
     return kxdbDxfValueIsDefault(f, v);
+}
+
+KxString kxdbDxfFieldText(const KxDbObject* obj, int code) {
+    const KxDbDxfClass* cls = obj ? obj->dxfClass() : nullptr;
+    if (!cls) return {};
+    for (const KxDbDxfSection& sec : cls->sections)
+        for (const KxDbDxfField& f : sec.fields)
+            if (f.code == code && f.type == KxDbDxfType::String && f.get) {
+                KxDbDxfValue v;
+                f.get(obj, v);
+                return v.s;
+            }
+    return {};
 }
 
 bool kxdbDxfValueIsDefault(const KxDbDxfField& f, const KxDbDxfValue& v) {

@@ -152,6 +152,9 @@ struct KXHOST_API KxDbDxfClass {
 KXHOST_API bool kxdbDxfFieldHoldsDefault(const KxDbObject* obj, const KxDbDxfField& f);
 // The same for a value got from the field.
 KXHOST_API bool kxdbDxfValueIsDefault(const KxDbDxfField& f, const KxDbDxfValue& v);
+// The value of the object's first text field of group `code` (2: a record's name), empty when its
+// class has none.
+KXHOST_API KxString kxdbDxfFieldText(const KxDbObject* obj, int code);
 
 // Angles: the file's degrees to the radians held and back. Degrees come back as the shortest decimal
 // that gives the same radians, so 30 read is 30 written (not 29.999999999999996).

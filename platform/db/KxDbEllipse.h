@@ -30,17 +30,11 @@ class KXHOST_API KxDbEllipse : public KxDbCurve {
 
     bool isClosed() const override;
     Kxen::ErrorStatus getStartParam(double& param) const override;
-    Kxen::ErrorStatus getEndParam(double& param) const override;  // above the start, by at most 2 pi
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    // Turns the normal over and maps the parameters, so the same points are drawn the other way.
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
-    // Transforms that keep the axes at right angles (moves, rotations, mirrors, scales that keep
-    // the ratio of the axes); eNotApplicable for the others, which change nothing.
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
+    // The end parameter is above the start, by at most 2 pi. Reversing turns the normal over and
+    // maps the parameters, so the same points are drawn the other way. Transforms are those that
+    // keep the axes at right angles (moves, rotations, mirrors, scales that keep the ratio of the
+    // axes); eNotApplicable for the others, which change nothing.
+    KX_DB_CURVE_OVERRIDES;
 
   private:
     double sweep() const;

@@ -125,6 +125,18 @@ class KXHOST_API KxDbCurve : public KxDbEntity {
     virtual Kxen::ErrorStatus reverseCurve();
 };
 
+// The overrides every concrete curve gives (the start parameter and isClosed keep their defaults
+// unless the curve says otherwise), declared once for the classes that derive from KxDbCurve.
+#define KX_DB_CURVE_OVERRIDES                                                       \
+    Kxen::ErrorStatus getEndParam(double& param) const override;                    \
+    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;                 \
+    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;                   \
+    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override; \
+    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;    \
+    Kxen::ErrorStatus reverseCurve() override;                                      \
+    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;              \
+    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override
+
 // Makes new entities of the common properties' defaults (used by the pseudo-constructors).
 template <typename T>
 KxRxObject* kxdbCreateObject() {

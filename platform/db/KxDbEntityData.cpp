@@ -160,31 +160,6 @@ void addTags(ListBuilder& out, const KxDbDatabase* db, const KxDbDxfTags& tags) 
     }
 }
 
-bool holdsDefault(const KxDbDxfField& f, const KxDbDxfValue& v) {
-    switch (f.type) {
-        case KxDbDxfType::Int16:
-        case KxDbDxfType::Int32:
-        case KxDbDxfType::Int64:
-        case KxDbDxfType::Int8:
-        case KxDbDxfType::Bool:
-            return v.i == f.dflt.i;
-        case KxDbDxfType::Double:
-        case KxDbDxfType::Angle:
-            return v.d == f.dflt.d;
-        case KxDbDxfType::Point3d:
-        case KxDbDxfType::Point2d:
-            return v.p.x == f.dflt.p.x && v.p.y == f.dflt.p.y && v.p.z == f.dflt.p.z;
-        case KxDbDxfType::String:
-            return v.s == f.dflt.s;
-        case KxDbDxfType::Pointer:
-        case KxDbDxfType::NameRef:
-            return v.id.isNull();
-        case KxDbDxfType::Custom:
-            return false;
-    }
-    return false;
-}
-
 void addField(ListBuilder& out, const KxDbObject* obj, const KxDbDxfField& f, KxDbDxfTags& scratch) {
     const KxDbDatabase* db = obj->database();
     if (f.type == KxDbDxfType::Custom) {
@@ -197,7 +172,7 @@ void addField(ListBuilder& out, const KxDbObject* obj, const KxDbDxfField& f, Kx
     if (!f.get) return;
     KxDbDxfValue v;
     f.get(obj, v);
-    if (!(f.flags & kDxfAlwaysWrite) && holdsDefault(f, v)) return;
+    if (!(f.flags & kDxfAlwaysWrite) && kxdbDxfValueIsDefault(f, v)) return;
     switch (f.type) {
         case KxDbDxfType::Int16:
         case KxDbDxfType::Int32:

@@ -89,16 +89,7 @@ const wchar_t* dxfNameOf(const KxDbObject* obj) {
 }
 
 KxString recordName(const KxDbObject* obj) {
-    const KxDbDxfClass* cls = obj ? obj->dxfClass() : nullptr;
-    if (!cls) return {};
-    for (const KxDbDxfSection& sec : cls->sections)
-        for (const KxDbDxfField& f : sec.fields)
-            if (f.code == 2 && f.type == KxDbDxfType::String && f.get) {
-                KxDbDxfValue v;
-                f.get(obj, v);
-                return v.s;
-            }
-    return {};
+    return kxdbDxfFieldText(obj, 2);
 }
 
 }  // namespace kxdb_entdata

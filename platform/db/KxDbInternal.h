@@ -43,14 +43,7 @@ using Setter = void (*)(KxDbObject*, const KxDbDxfValue&);
 // A field whose value is computed by `get` and taken by `set` (which may ignore it).
 inline KxDbDxfField computed(int code, KxDbDxfType type, Getter get, Setter set, KxDbDxfValue dflt = {},
                              uint8_t flags = 0) {
-    KxDbDxfField f;
-    f.code = static_cast<int16_t>(code);
-    f.type = type;
-    f.flags = flags;
-    f.dflt = std::move(dflt);
-    f.get = get;
-    f.set = set;
-    return f;
+    return kxdb_dxf_detail::makeField(code, type, std::move(dflt), flags, get, set);
 }
 
 // Tag makers for custom fields.

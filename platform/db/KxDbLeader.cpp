@@ -1,5 +1,6 @@
 #include "db/KxDbLeader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/KxDbDimStyleRef.h"
@@ -10,23 +11,30 @@ using namespace kxdb_internal;
 
 KX_RX_DEFINE_MEMBERS(KxDbLeader, KxDbCurve, &kxdbCreateObject<KxDbLeader>, L"LEADER")
 
-// The vertices: one group 10 each, its y and z on 20 and 30.
+// The vertices: one group 10 each, its y and z on 20 and 30. Some writers leave out the z of
+// every vertex: such a leader is written so again while its vertices lie at z 0.
 struct KxDbLeaderDxf {
     static bool in(KxDbObject* o, const KxDbDxfTag& t) {
-        auto& v = static_cast<KxDbLeader*>(o)->m_vertices;
+        auto* leader = static_cast<KxDbLeader*>(o);
+        auto& v = leader->m_vertices;
         if (t.code == 10) {
+            if (v.empty()) leader->m_vertexZRead = false;
             v.emplace_back(tagNum(t), 0, 0);
             return true;
         }
         if ((t.code != 20 && t.code != 30) || v.empty()) return false;
+        if (t.code == 30) leader->m_vertexZRead = true;
         (t.code == 20 ? v.back().y : v.back().z) = tagNum(t);
         return true;
     }
     static void out(const KxDbObject* o, KxDbDxfTags& tags) {
-        for (const KxGePoint3d& p : static_cast<const KxDbLeader*>(o)->m_vertices) {
+        const auto& v = static_cast<const KxDbLeader*>(o)->m_vertices;
+        const bool flat = !static_cast<const KxDbLeader*>(o)->m_vertexZRead &&
+                          std::all_of(v.begin(), v.end(), [](const KxGePoint3d& p) { return p.z == 0; });
+        for (const KxGePoint3d& p : v) {
             tags.push_back(tagDbl(10, p.x));
             tags.push_back(tagDbl(20, p.y));
-            tags.push_back(tagDbl(30, p.z));
+            if (!flat) tags.push_back(tagDbl(30, p.z));
         }
     }
 };

@@ -48,4 +48,5 @@ class KXHOST_API KxDbLeader : public KxDbCurve {
     int16_t m_hookDirection = 1;
     int16_t m_hookLine = 1;
     int16_t m_blockColor = 7;
+    bool m_vertexZRead = true;  // false when the file wrote the vertices as x, y only
 };

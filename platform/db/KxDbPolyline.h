@@ -55,16 +55,9 @@ class KXHOST_API KxDbPolyline : public KxDbCurve {
     // Number of segments (closing segment included).
     unsigned int numSegments() const;
 
-    Kxen::ErrorStatus getEndParam(double& param) const override;
-    Kxen::ErrorStatus getStartPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getEndPoint(KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getPointAtParam(double param, KxGePoint3d& p) const override;
-    Kxen::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Kxen::ErrorStatus reverseCurve() override;
-    Kxen::ErrorStatus getGeomExtents(KxDbExtents& ext) const override;
+    KX_DB_CURVE_OVERRIDES;
     // One KxDbLine or KxDbArc per segment, with the polyline's properties.
     Kxen::ErrorStatus explode(std::vector<KxDbEntity*>& entities) const override;
-    Kxen::ErrorStatus transformBy(const KxGeMatrix3d& m) override;
     size_t objectSize() const override;
 
   private:

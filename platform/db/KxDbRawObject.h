@@ -83,6 +83,16 @@ class KXHOST_API KxDbRawTags {
     std::unique_ptr<std::vector<KxDbObjectId>> m_owned;
 };
 
+// What a raw object and a raw entity answer from their tags alike: references, owned objects,
+// size and copies.
+#define KX_DB_RAW_TAGS_OVERRIDES                                         \
+    void getReferences(KxDbReferenceList& refs) const override;          \
+    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;   \
+    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override; \
+    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;       \
+    size_t objectSize() const override;                                  \
+    KxDbObject* clone() const override
+
 // A non-graphical object of a class the host does not model.
 class KXHOST_API KxDbRawObject : public KxDbObject, public KxDbRawTags {
     KX_RX_DECLARE_MEMBERS(KxDbRawObject)
@@ -92,13 +102,8 @@ class KXHOST_API KxDbRawObject : public KxDbObject, public KxDbRawTags {
     ~KxDbRawObject() override;
 
     void setTags(const KxDbDxfTags& tags);
-    void getReferences(KxDbReferenceList& refs) const override;
-    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
-    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;
-    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;
-    size_t objectSize() const override;
-    // A copy with the same name and tags (and extended data), not in a database.
-    KxDbObject* clone() const override;
+    // clone: a copy with the same name and tags (and extended data), not in a database.
+    KX_DB_RAW_TAGS_OVERRIDES;
 };
 
 // An entity of a class the host does not model: kept whole like a raw object, and placed in its
@@ -115,12 +120,7 @@ class KXHOST_API KxDbRawEntity : public KxDbEntity, public KxDbRawTags {
     void setTags(const KxDbDxfTags& tags);
     // Takes the layer and linetype from the tags that name them.
     void syncCommonProperties();
-    void getReferences(KxDbReferenceList& refs) const override;
-    int replaceReference(KxDbObjectId from, KxDbObjectId to) override;
-    void getOwnedObjects(std::vector<KxDbObjectId>& out) const override;
-    Kxen::ErrorStatus addOwnedObject(KxDbObjectId child) override;
-    size_t objectSize() const override;
-    KxDbObject* clone() const override;
+    KX_DB_RAW_TAGS_OVERRIDES;
 };
 
 // The kept tags of a raw object or entity; null for modelled objects.

@@ -33,16 +33,7 @@ std::string kxdxfRecordName(const KxDbObject* obj) {
         });
         return name;
     }
-    const KxDbDxfClass* cls = obj->dxfClass();
-    if (!cls) return {};
-    for (const KxDbDxfSection& sec : cls->sections)
-        for (const KxDbDxfField& f : sec.fields)
-            if (f.code == 2 && f.type == KxDbDxfType::String && f.get) {
-                KxDbDxfValue v;
-                f.get(obj, v);
-                return kxutWideToUtf8(v.s);
-            }
-    return {};
+    return kxutWideToUtf8(kxdbDxfFieldText(obj, 2));
 }
 
 std::string kxdxfNameKey(std::string_view utf8) {

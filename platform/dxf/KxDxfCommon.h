@@ -19,6 +19,9 @@ bool kxdxfIsRawEntity(const KxDbObject* obj);
 // Subclass markers that stand for another in some objects: an INSERT with columns and rows writes
 // AcDbMInsertBlock in the place of AcDbBlockReference. The marker that `marker` stands for, or null.
 const char* kxdxfMarkerAliasOf(std::string_view marker);
+// Where an object keeps the text of a section's marker that the file wrote otherwise (a kept 100
+// group of that section, in this place of its fields).
+constexpr uint16_t kxdxfMarkerAsReadSlot = 0xFFFE;
 // The alias written for `marker` by objects that were read with it.
 const char* kxdxfAliasForMarker(std::string_view marker);
 // True for the dictionary types (their group 3 entries are names of the host's own).

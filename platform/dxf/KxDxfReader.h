@@ -73,6 +73,7 @@ class KxDxfReader {
     void registerName(KxDbNameTable table, const std::string& name, KxDbObjectId id);
     KxDbObjectId lookupName(KxDbNameTable table, std::string_view name) const;
     void makeMissingTables();
+    void saveMadeBlockRecords();
     void finish();
     void resolvePendingNames();
     void resolveRawNames();

@@ -137,21 +137,50 @@ struct KxDxfReader::FieldFill {
 
     // A subclass marker: reading goes on in its section, or the marker is kept when the class has
     // no such section (or has read it already).
-    void enterMarker(std::string_view marker) {
+    void enterMarker(std::string_view marker, size_t k, size_t to) {
         pastMarker = true;
         const char* aliasOf = kxdxfMarkerAliasOf(marker);
         for (size_t s = static_cast<size_t>(std::max(cur, 0)); s < sections.size(); ++s) {
             bool alias = aliasOf && layout.markers[s] == aliasOf;
             if (!r.m_markerSeen[s] && sections[s].marker && (marker == layout.markers[s] || alias)) {
                 if (alias) obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(s << 16 | 0xFFFE));
-                r.m_markerSeen[s] = 1;
-                customRun = -1;
-                cur = static_cast<int>(s);
-                lastField = 0xFFFF;
+                enterSection(s);
                 return;
             }
         }
+        if (int s = sectionMisnamed(k, to); s >= 0) {
+            // The groups are that section's, as a reader that goes by the markers' order takes them;
+            // the marker is written back as the file had it.
+            obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(s << 16 | 0xFFFE));
+            obj->extra().keptTags.push_back(
+                {static_cast<uint16_t>(s), kxdxfMarkerAsReadSlot, KxDbDxfTag(100, std::string(marker))});
+            enterSection(static_cast<size_t>(s));
+            return;
+        }
         keep(KxDbDxfTag(100, std::string(marker)));
+    }
+
+    void enterSection(size_t s) {
+        r.m_markerSeen[s] = 1;
+        customRun = -1;
+        cur = static_cast<int>(s);
+        lastField = 0xFFFF;
+    }
+
+    // For a marker at k that names no section of the class: the next section, when the record does
+    // not name it anywhere after k (dxfjs writes AcDbRegAppTableRecord in block records, in the place
+    // of AcDbBlockTableRecord); else -1.
+    int sectionMisnamed(size_t k, size_t to) const {
+        size_t s = static_cast<size_t>(std::max(cur, 0));
+        while (s < sections.size() && (r.m_markerSeen[s] || !sections[s].marker)) ++s;
+        if (s >= sections.size() || sections[s].fields.empty()) return -1;
+        const char* alias = kxdxfAliasForMarker(layout.markers[s]);
+        for (size_t j = k + 1; j < to; ++j) {
+            if (r.m_rec[j].code != 100) continue;
+            std::string_view m = kxdxfTrim(r.m_rec[j].text);
+            if (m == layout.markers[s] || (alias && m == alias)) return -1;
+        }
+        return static_cast<int>(s);
     }
 
     // The field that takes a group of `code`: in the current section; without markers in any.
@@ -338,7 +367,7 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
             continue;
         }
         if (t.code == 100) {
-            fill.enterMarker(kxdxfTrim(t.text));
+            fill.enterMarker(kxdxfTrim(t.text), k, to);
             continue;
         }
         FieldFill::Match m = fill.findField(t.code, bySearch);

@@ -175,8 +175,15 @@ void KxDxfReader::placeInContainer(Place place, KxDbObjectId id, KxDbObject* obj
         linkTo = paper && !m_info->paperSpace.isNull() ? m_info->paperSpace : m_info->modelSpace;
     }
     KxDbObjectId ownerId = !owner.isNull() ? owner : linkTo;
-    if (place == Place::TableRecord && !linkTo.isNull())
-        ownerId = linkTo;  // its table, whatever the file says
+    // A record is its table's, a BLOCK and its ENDBLK their block's record, whatever the file says (an
+    // owner that names no record would be written as none, and read back as the record the next time).
+    // An entity whose owner names nothing read (a file without tables, say) is its container's too;
+    // not in R12, whose made block records are not saved.
+    const bool ownerUnknown =
+        !owner.isNull() && !(owner.stub() && owner.stub()->object) && m_info->version != KxDbDxfVersion::R12;
+    const bool fixedOwner = place == Place::TableRecord || place == Place::BlockBegin ||
+                            place == Place::BlockEnd || (place == Place::Entity && ownerUnknown);
+    if (fixedOwner && !linkTo.isNull()) ownerId = linkTo;
     obj->setOwnerId(ownerId);
     if (!linkTo.isNull() && place != Place::Object && place != Place::Table) {
         KxDbObject* c = linkTo.stub()->object;

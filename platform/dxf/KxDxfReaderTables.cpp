@@ -1,4 +1,6 @@
 // The TABLES section, the names of its records, and the tables a drawing needs but the file lacks.
+#include <algorithm>
+
 #include "db/KxDbSymbolTable.h"
 #include "db/KxDbSymbolTableRecord.h"
 #include "dxf/KxDxfCommon.h"
@@ -150,5 +152,27 @@ void KxDxfReader::makeMissingTables() {
             delete layer;
         }
     }
+    if (!r12 && m_info->syntheticBlockRecords) saveMadeBlockRecords();
     if (!made.empty()) issue(KxDbAuditCode::MissingTables, 0, {}, "the drawing lacks " + made + ": made");
+}
+
+// Block records made for a file of a later version, which has no R12 excuse for lacking them: they
+// are saved with their handles when the blocks or entities saved name them as their owners.
+void KxDxfReader::saveMadeBlockRecords() {
+    KxDbObjectId table = m_info->blockRecordTable;
+    if (table.isNull() ||
+        std::find(m_info->tables.begin(), m_info->tables.end(), table) != m_info->tables.end())
+        return;
+    std::vector<KxDbObjectId> records, owned;
+    table.stub()->object->getOwnedObjects(records);
+    bool named = false;  // as an owner, by a block definition or an entity
+    for (KxDbObjectId r : records) {
+        owned.clear();
+        if (r.stub() && r.stub()->object) r.stub()->object->getOwnedObjects(owned);
+        named = named || m_info->blockEnds.count(r.stub()) || !owned.empty();
+    }
+    if (!named) return;
+    m_info->tables.push_back(table);
+    m_info->withoutHandle.erase(table.stub());
+    for (KxDbObjectId r : records) m_info->withoutHandle.erase(r.stub());
 }

@@ -28,9 +28,6 @@ void kxdxfFormatDouble(double v, std::string& out) {
 }
 
 namespace {
-bool isDictionaryType(std::string_view type) {
-    return type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT";
-}
 const char* const kStandardOrder[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
 }  // namespace
 
@@ -193,7 +190,7 @@ void KxDxfWriter::object(const KxDbObject* obj) {
 }
 
 void KxDxfWriter::rawObject(const KxDbObject* obj, const KxDbRawTags* raw) {
-    const bool dictionary = isDictionaryType(raw->dxfName());
+    const bool dictionary = kxdxfIsDictionaryType(raw->dxfName());
     rawText(0, raw->dxfName());
     uint16_t index = 0;
     const uint16_t hp = raw->handlePos(), op = raw->ownerPos();
@@ -260,7 +257,7 @@ const KxDxfWriter::ClassText& KxDxfWriter::classText(const KxDbObject* obj, cons
     if (it != m_classTexts.end()) return it->second;
     ClassText& c = m_classTexts[obj->isA()];
     c.type = kxdxfTypeName(obj);
-    c.dictionary = isDictionaryType(c.type);
+    c.dictionary = kxdxfIsDictionaryType(c.type);
     if (auto* table = KxDbSymbolTable::cast(obj)) c.tableName = kxutWideToUtf8(table->tableName());
     if (cls)
         for (const KxDbDxfSection& sec : cls->sections)
@@ -321,6 +318,9 @@ std::string_view KxDxfWriter::markerAsRead(const KxDbObject* obj, size_t section
     uint32_t key = static_cast<uint32_t>(section << 16 | 0xFFFE);
     if (std::find(x->fieldsAsRead.begin(), x->fieldsAsRead.end(), key) == x->fieldsAsRead.end())
         return marker;
+    for (const KxDbKeptTag& k : x->keptTags)
+        if (k.section == section && k.afterField == kxdxfMarkerAsReadSlot && k.tag.isString())
+            return k.tag.asString();
     const char* alias = kxdxfAliasForMarker(marker);
     return alias ? std::string_view(alias) : std::string_view(marker);
 }

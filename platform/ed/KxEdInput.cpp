@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <optional>
 
 #include "ed/KxEdCommandLine.h"
 #include "ed/KxEdFormat.h"
@@ -77,45 +78,52 @@ void copyOut(const KxString& text, wchar_t* result, size_t resultLength) {
     result[n] = L'\0';
 }
 
-// Reads a number. Returns the status; `value` holds the text's number on RTNORM.
-template <typename Parse>
-int getNumber(const wchar_t* prompt, Parse parse, KxEdHostText complaint) {
-    InitGet g = takeInitGet();
+// Asks until a reply is taken. A cancel is RTCAN; an empty reply is asked again when the caller
+// needs a value (RSG_NONULL), else `onEmpty` answers; any other reply goes to `take`, which answers
+// or, having said what was wrong, returns nothing to show the question again.
+template <typename OnEmpty, typename Take>
+int askUntilTaken(const wchar_t* prompt, int flags, OnEmpty onEmpty, Take take) {
     const wchar_t* p = prompt;
     for (;;) {
         KxEdReply r = ask(p);
         p = again();
         if (r.kind == KxEdReply::kCancel) return RTCAN;
         if (r.kind == KxEdReply::kEmpty) {
-            if (g.flags & RSG_NONULL) {
+            if (flags & RSG_NONULL) {
                 kxedRejectReply(kxedHostText(kTextNeedValue));
                 continue;
             }
-            return RTNONE;
+            return onEmpty();
         }
-        if (!g.keywords.empty()) {
-            int k = g.keywords.match(r.text);
-            if (k >= 0) {
-                state().lastKeyword = g.keywords.globalWord(static_cast<size_t>(k));
-                return RTKWORD;
-            }
-        }
-        double v = 0;
-        int status = parse(r.text, v);
-        if (status != 0) {
-            kxedRejectReply(kxedHostText(status == 1 ? complaint : kTextVariableRange));
-            continue;
-        }
-        if ((g.flags & RSG_NOZERO) && v == 0) {
-            kxedRejectReply(kxedHostText(kTextNeedNonZero));
-            continue;
-        }
-        if ((g.flags & RSG_NONEG) && v < 0) {
-            kxedRejectReply(kxedHostText(kTextNeedPositive));
-            continue;
-        }
-        return RTNORM;
+        if (std::optional<int> rc = take(r.text)) return *rc;
     }
+}
+
+// Reads a number. Returns the status; `value` holds the text's number on RTNORM.
+template <typename Parse>
+int getNumber(const wchar_t* prompt, Parse parse, KxEdHostText complaint) {
+    InitGet g = takeInitGet();
+    auto rejected = [](KxEdHostText why) -> std::optional<int> {
+        kxedRejectReply(kxedHostText(why));
+        return std::nullopt;
+    };
+    return askUntilTaken(
+        prompt, g.flags, [] { return RTNONE; },
+        [&](const KxString& text) -> std::optional<int> {
+            if (!g.keywords.empty()) {
+                int k = g.keywords.match(text);
+                if (k >= 0) {
+                    state().lastKeyword = g.keywords.globalWord(static_cast<size_t>(k));
+                    return RTKWORD;
+                }
+            }
+            double v = 0;
+            int status = parse(text, v);
+            if (status != 0) return rejected(status == 1 ? complaint : kTextVariableRange);
+            if ((g.flags & RSG_NOZERO) && v == 0) return rejected(kTextNeedNonZero);
+            if ((g.flags & RSG_NONEG) && v < 0) return rejected(kTextNeedPositive);
+            return RTNORM;
+        });
 }
 // An integer that fits a T.
 template <typename T>
@@ -143,30 +151,25 @@ int kxedInitGet(int flags, const wchar_t* keywords) {
 
 int kxedGetKword(const wchar_t* prompt, KxString& result) {
     InitGet g = takeInitGet();
-    const wchar_t* p = prompt;
-    for (;;) {
-        KxEdReply r = ask(p);
-        p = again();
-        if (r.kind == KxEdReply::kCancel) return RTCAN;
-        if (r.kind == KxEdReply::kEmpty) {
-            if (g.flags & RSG_NONULL) {
-                kxedRejectReply(kxedHostText(kTextNeedValue));
-                continue;
-            }
+    return askUntilTaken(
+        prompt, g.flags,
+        [&] {
             result.clear();
             return RTNONE;
-        }
-        int k = g.keywords.match(r.text);
-        if (k >= 0) {
-            result = g.keywords.globalWord(static_cast<size_t>(k));
-            return RTNORM;
-        }
-        if ((g.flags & RSG_OTHER) || g.keywords.empty()) {
-            result = r.text;
-            return RTNORM;
-        }
-        kxedRejectReply(kxedHostText(kTextInvalidKeyword));
-    }
+        },
+        [&](const KxString& text) -> std::optional<int> {
+            int k = g.keywords.match(text);
+            if (k >= 0) {
+                result = g.keywords.globalWord(static_cast<size_t>(k));
+                return RTNORM;
+            }
+            if ((g.flags & RSG_OTHER) || g.keywords.empty()) {
+                result = text;
+                return RTNORM;
+            }
+            kxedRejectReply(kxedHostText(kTextInvalidKeyword));
+            return std::nullopt;
+        });
 }
 
 int kxedGetKword(const wchar_t* prompt, wchar_t* result, size_t resultLength) {
@@ -200,22 +203,16 @@ int kxedGetInt(const wchar_t* prompt, int* result) {
 
 int kxedGetString(int, const wchar_t* prompt, KxString& result) {
     InitGet g = takeInitGet();
-    const wchar_t* p = prompt;
-    for (;;) {
-        KxEdReply r = ask(p);
-        p = again();
-        if (r.kind == KxEdReply::kCancel) return RTCAN;
-        if (r.kind == KxEdReply::kEmpty) {
-            if (g.flags & RSG_NONULL) {
-                kxedRejectReply(kxedHostText(kTextNeedValue));
-                continue;
-            }
+    return askUntilTaken(
+        prompt, g.flags,
+        [&] {
             result.clear();
             return RTNORM;
-        }
-        result = r.text;
-        return RTNORM;
-    }
+        },
+        [&](const KxString& text) -> std::optional<int> {
+            result = text;
+            return RTNORM;
+        });
 }
 
 int kxedGetString(int cronly, const wchar_t* prompt, wchar_t* result, size_t resultLength) {

@@ -115,7 +115,9 @@ def check_file(path, kxcad, timeout):
                     break  # the file does not open: the other runs would say the same
                 continue
             doc, how_out = drawing_content.read(output)
-            if how_out != "read":
+            # A drawing only ezdxf's recover reads may come out so too (what it holds may allow no
+            # other form); one ezdxf reads as it stands must stay so.
+            if how_out != "read" and not (how == "recovered" and how_out == "recovered"):
                 fail(name, "result unreadable", "ezdxf %s the saved file" % ("could not read" if doc is None else "had to recover"))
             if doc is None:
                 continue
@@ -126,7 +128,13 @@ def check_file(path, kxcad, timeout):
                 fail(name, "audit worse", "ezdxf's auditor: %d errors, %d before" % (after, audit_before))
         saved = docs.get("save")
         if saved is not None:
-            saved_snapshot = drawing_content.snapshot(saved, Path(tmp) / "save.dxf")
+            compared = saved
+            if how == "recovered":
+                # ezdxf's recover audits what it reads (an undefined text style goes, say): the saved
+                # drawing is compared after the same audit, in a reading of its own.
+                compared = drawing_content.read(Path(tmp) / "save.dxf")[0]
+                compared.audit()
+            saved_snapshot = drawing_content.snapshot(compared, Path(tmp) / "save.dxf")
             for cause, detail in drawing_content.compare(original_snapshot, saved_snapshot):
                 fail("save", "changed: " + cause, detail)
     if saved is not None and "purge" in docs:

@@ -6,6 +6,8 @@ so a writer that omits a default writes the same drawing."""
 import collections
 import math
 import re
+import tempfile
+from pathlib import Path
 
 import ezdxf
 from ezdxf.sections.headervars import HEADER_VAR_MAP
@@ -254,12 +256,53 @@ def compare(before, after):
     return problems
 
 
+# Group codes of reals, where some writers put a decimal comma.
+_REAL_CODES = set(range(10, 60)) | set(range(110, 150)) | set(range(210, 240)) | set(range(460, 470)) \
+    | set(range(1010, 1060))
+_DECIMAL_COMMA = re.compile(rb"^\s*-?\d+,\d+\s*$")
+
+
+def _mended(data):
+    """The text of an ASCII drawing with what ezdxf misreads put right, or None when there is nothing
+    to mend. ezdxf's recover cuts a decimal comma off ("2,5" is read as 2.0) and reads entities
+    outside any section (a drawing fragment) as no drawing at all; both lose what the file holds."""
+    if data.startswith(b"AutoCAD Binary DXF"):
+        return None
+    newline = b"\r\n" if b"\r\n" in data[:200] else b"\n"
+    lines = data.split(newline)
+    changed = False
+    for k in range(0, len(lines) - 1, 2):
+        code = lines[k].strip()
+        if code.isdigit() and int(code) in _REAL_CODES and _DECIMAL_COMMA.match(lines[k + 1]):
+            lines[k + 1] = lines[k + 1].replace(b",", b".")
+            changed = True
+    records = [lines[k + 1].strip() for k in range(0, len(lines) - 1, 2) if lines[k].strip() == b"0"]
+    if records and b"SECTION" not in records and records[0] not in (b"EOF", b"ENDSEC"):
+        body = newline.join(lines).rstrip(newline)
+        if not body.endswith(newline.join([b"  0", b"EOF"])) and not body.endswith(b"EOF"):
+            body += newline + newline.join([b"  0", b"ENDSEC", b"  0", b"EOF"])
+        head = newline.join([b"  0", b"SECTION", b"  2", b"ENTITIES"]) + newline
+        return head + body + newline
+    return newline.join(lines) if changed else None
+
+
 def read(path):
-    """(document, how it was read) with ezdxf: plainly, else through its recover module; None when neither can."""
+    """(document, how it was read) with ezdxf: plainly ("read"); else, when the file holds what ezdxf
+    misreads, plainly from a mended copy ("mended"); else through its recover module ("recovered",
+    which also audits the drawing); None when none can."""
     try:
         return ezdxf.readfile(str(path)), "read"
     except Exception:
         pass
+    mended = _mended(Path(path).read_bytes())
+    if mended is not None:
+        with tempfile.TemporaryDirectory(prefix="kxmended-") as tmp:
+            copy = Path(tmp) / "mended.dxf"
+            copy.write_bytes(mended)
+            try:
+                return ezdxf.readfile(str(copy)), "mended"
+            except Exception:
+                pass
     try:
         from ezdxf import recover
         doc, _ = recover.readfile(str(path))

@@ -35,7 +35,7 @@ DRAWINGS = {
     "ixmilia-i.r10.dxf": None,
     "dxfparser-header.dxf": None,
     "ezdxf-bin_dxf_r12.dxf": None,
-    "ezdxf-ASCII_R12.dxf": "purge removes the current layer and an inserted block; results need ezdxf's recover",
+    "ezdxf-ASCII_R12.dxf": None,
     "skymakerolof-dxf-issue42.dxf": None,
     "skymakerolof-dxf-closedlwpolylinebug.dxf": None,
     "ezdxf-mtext_columns_R2018.dxf": None,
@@ -145,6 +145,64 @@ def test_checker_finds_a_purge_that_took_real_geometry(tmp_path):
     msp.delete_entity(msp.query("TEXT").first)
     after, _ = _saved(purged, tmp_path / "b.dxf")
     assert [c for c, _ in drawing_usage.lost_entities(original, after, drawing_content.signature)] == ["entity lost by purge"]
+
+
+def _groups(*pairs):
+    return "".join("%3d\n%s\n" % (code, value) for code, value in pairs)
+
+
+_R12 = _groups((0, "SECTION"), (2, "HEADER"), (9, "$ACADVER"), (1, "AC1009"), (0, "ENDSEC"))
+_POLYLINE = ((0, "POLYLINE"), (66, 1), (10, 0.0), (20, 0.0), (30, 0.0), (70, 1),
+             (0, "VERTEX"), (10, 0.0), (20, 0.0), (30, 0.0), (0, "VERTEX"), (10, 4.0), (20, 3.0), (30, 0.0),
+             (0, "SEQEND"))
+
+
+def _on_layer(records, layer):
+    return [p for r in records for p in ([r, (8, layer)] if r[0] == 0 else [r])]
+
+
+def _comma_line(end_x):
+    return _R12 + _groups((0, "SECTION"), (2, "ENTITIES"), (0, "LINE"), (8, "0"), (10, "0,5"), (20, "0,5"), (30, 0),
+                          (11, end_x), (21, "0,5"), (31, 0), (0, "ENDSEC"), (0, "EOF"))
+
+
+# Drawings ezdxf misreads: its recover cuts decimal commas off ("2,5" -> 2.0), reads entities outside any
+# section as no drawing, and audits what it recovers (an undefined text style goes). The checker judges
+# a save by what the file holds; a layer name only recover reads may stay so.
+MISREAD = {
+    "decimal commas": (_comma_line("2,5"), "mended"),
+    "entities outside any section": (_groups(*_on_layer(_POLYLINE, "0")), "mended"),
+    "a text style the file lacks, in a drawing only recover reads": (
+        _R12 + _groups((0, "SECTION"), (2, "ENTITIES"), (0, "TEXT"), (8, "0"), (10, 1.0), (20, 1.0), (30, 0.0),
+                       (40, 2.5), (1, "note"), (7, "ROMANS"), (0, "ENDSEC"), (0, "ENDSEC"), (0, "EOF")),
+        "recovered"),
+    "a layer name only recover reads": (
+        _R12 + _groups((0, "SECTION"), (2, "TABLES"), (0, "TABLE"), (2, "LAYER"), (70, 1), (0, "LAYER"),
+                       (2, "\\U+039BAYER"), (70, 0), (62, 7), (6, "CONTINUOUS"), (0, "ENDTAB"), (0, "ENDSEC"),
+                       (0, "SECTION"), (2, "ENTITIES"), *_on_layer(_POLYLINE, "\\U+039BAYER"), (0, "ENDSEC"),
+                       (0, "EOF")),
+        "recovered"),
+}
+
+
+@pytest.mark.parametrize("case", list(MISREAD))
+def test_checker_judges_a_drawing_ezdxf_misreads_by_what_it_holds(kxcad_path, tmp_path, case):
+    text, how = MISREAD[case]
+    path = tmp_path / "in.dxf"
+    path.write_text(text)
+    result = check_corpus.check_file(path, kxcad_path, timeout=60)
+    assert result["read"] == how
+    assert result["failures"] == []
+
+
+def test_checker_still_sees_a_change_in_a_drawing_it_mends(tmp_path):
+    a, b = tmp_path / "a.dxf", tmp_path / "b.dxf"
+    a.write_text(_comma_line("2,5"))
+    b.write_text(_comma_line("3,5"))
+    (da, how), (db, _) = drawing_content.read(a), drawing_content.read(b)
+    assert how == "mended"
+    causes = [c for c, _ in drawing_content.compare(drawing_content.snapshot(da, a), drawing_content.snapshot(db, b))]
+    assert causes == ["changed LINE end"]
 
 
 @pytest.mark.parametrize("script, outcome, detail", [
