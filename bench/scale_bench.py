@@ -3,16 +3,21 @@
 with the growth factor per 10× and a flag on anything that grows faster than n log n allows.
 
     bench/scale_bench.py [--sizes 10000,100000,1000000] [--bin-dir DIR] [--timeout S] [--keep DIR]
+                         [--kinds dims,...] [--runs 3] [--actions "why,nav all"]
 
 The drawings are the shapes that large projects have and that once made actions quadratic:
   dims        a layer used by N dimensions, each with its own anonymous block
   anonblocks  a layer used inside N anonymous blocks, each inserted once
   lines       N lines on one layer in model space (navigate All highlights every one)
   collinear   N overlapping lines on one carrier (overkill's overlap merge)
-Each action is timed as one kxcad run minus the run that only opens the same drawing. A growth
-above 15× per 10× (or a run past the timeout) is flagged with "!!"."""
+Each action is timed inside its kxcad run, between two uses of the developer command
+testStopwatch, so that neither starting the process nor opening and closing the drawing (whose
+run-to-run spread on a shared machine is larger than most actions) enter its figure; "open" is the
+whole run that only opens the drawing. Every figure is the best of --runs runs. A growth above 15×
+per 10× (or a run past the timeout) is flagged with "!!"."""
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -120,22 +125,25 @@ def generate(path, kind, n):
         f.write(text)
 
 
-def timed(kxcad, drawing, lines, settings, timeout):
-    """The best of up to three runs (one when a run takes more than 3 s): other work on the machine
-    only ever adds time."""
+STOPWATCH = re.compile(r"^Stopwatch: ([0-9.]+) s$", re.M)
+
+
+def timed(kxcad, drawing, lines, settings, timeout, runs):
+    """The best of `runs` runs: other work on the machine only ever adds time. With input lines,
+    the time of those lines alone; without, the whole run (opening the drawing)."""
     best = None
-    for _ in range(3):
+    for _ in range(runs):
         t = timed_once(kxcad, drawing, lines, settings, timeout)
         if t is None:
             return None
         best = t if best is None else min(best, t)
-        if t > 3:
-            break
     return best
 
 
 def timed_once(kxcad, drawing, lines, settings, timeout):
     argv = [kxcad, "--settings", settings, "--debug-commands", drawing]
+    if lines:
+        lines = ["testStopwatch"] + lines + ["testStopwatch"]
     for a in lines:
         argv += ["-c", a]
     t = time.perf_counter()
@@ -145,7 +153,12 @@ def timed_once(kxcad, drawing, lines, settings, timeout):
         return None
     if r.returncode != 0:
         sys.exit("kxcad failed on %s %s: %s" % (drawing, lines[:8], r.stderr[-2000:]))
-    return time.perf_counter() - t
+    if not lines:
+        return time.perf_counter() - t
+    readings = STOPWATCH.findall(r.stdout)
+    if len(readings) != 2:
+        sys.exit("no stopwatch readings from %s %s: %s" % (drawing, lines[:8], r.stdout[-2000:]))
+    return float(readings[1])
 
 
 def main():
@@ -155,13 +168,20 @@ def main():
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--keep")
     ap.add_argument("--kinds", default="dims,anonblocks,lines,collinear")
+    ap.add_argument("--runs", type=int, default=3, help="runs per figure, the best one counts")
+    ap.add_argument("--actions", help="only these actions, comma-separated (to time flagged ones again)")
     args = ap.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
     kxcad = os.path.abspath(os.path.join(args.bin_dir, "kxcad"))
     sizes = [int(s) for s in args.sizes.split(",")]
     work = args.keep or tempfile.mkdtemp(prefix="kxscale")
     os.makedirs(work, exist_ok=True)
     settings = os.path.join(work, "settings")
     flagged = 0
+
+    def action_wanted(a):
+        return not args.actions or a in args.actions.split(",")
+
     for kind in args.kinds.split(","):
         print("\n== %s" % kind)
         print("%-16s" % "action" + "".join("%12d" % n for n in sizes) + "   growth per 10x")
@@ -170,17 +190,17 @@ def main():
             drawing = os.path.join(work, "%s-%d.dxf" % (kind, n))
             if not os.path.exists(drawing):
                 generate(drawing, kind, n)
-            base = timed(kxcad, drawing, [], settings, args.timeout)
+            base = timed(kxcad, drawing, [], settings, args.timeout, args.runs)
             times[("open", n)] = base
             for action, (kinds, lines) in ACTIONS.items():
-                if kind not in kinds.split():
+                if kind not in kinds.split() or not action_wanted(action):
                     continue
                 if any(times.get((action, m)) is None and (action, m) in times for m in sizes if m < n):
                     times[(action, n)] = None  # already past the timeout at a smaller size
                     continue
-                t = timed(kxcad, drawing, lines, settings, args.timeout) if base is not None else None
-                times[(action, n)] = None if t is None else max(t - base, 0.0)
-        for action in ["open"] + [a for a, (k, _) in ACTIONS.items() if kind in k.split()]:
+                t = timed(kxcad, drawing, lines, settings, args.timeout, args.runs) if base is not None else None
+                times[(action, n)] = t
+        for action in ["open"] + [a for a, (k, _) in ACTIONS.items() if kind in k.split() and action_wanted(a)]:
             row = [times.get((action, n)) for n in sizes]
             cells = "".join("%12s" % ("timeout" if t is None else "%.3f" % t) for t in row)
             growth = []

@@ -25,7 +25,9 @@ void KxDbPurgeFilterSession::rebuild() {
     int tableIndex = -1;
     DbPurgeHelper::collectIdsForPurging(m_db, m_typeMask, none, m_everyName ? nullptr : m_pattern.c_str(),
                                         ids, tableIndex);
+    // With a million candidates, growing the maps step by step rehashes them again and again.
     m_candidates.reserve(static_cast<size_t>(ids.length()));
+    m_candidateOf.reserve(static_cast<size_t>(ids.length()));
     for (KxDbObjectId id : ids) {
         // As the one-shot filter: only live objects of this database can go.
         if (!id.isValid() || id.isErased() || id.database() != m_db) continue;
@@ -34,6 +36,7 @@ void KxDbPurgeFilterSession::rebuild() {
     }
     m_liveCandidates = m_candidates.size();
     if (m_candidates.empty()) return;
+    m_holders.reserve(m_candidates.size());
     kxdb_refs::forEachKeepingReference(
         m_db, [&](KxDbStub* c) { return m_candidateOf.count(c) != 0; },
         [&](KxDbStub* holder, KxDbStub* c) {
@@ -42,6 +45,7 @@ void KxDbPurgeFilterSession::rebuild() {
             if (holder) m_holders[holder].keeps.push_back(index);  // the header never goes
         });
     // A holder goes when it or any object above it is erased.
+    m_holdersUnder.reserve(m_holders.size());
     for (auto& [stub, holder] : m_holders) {
         m_holdersUnder[stub].push_back(stub);
         KxDbObjectId o = stub->object->ownerId();

@@ -49,6 +49,7 @@ const KxDbDxfClass* KxDbSymbolTable::dxfClass() const {
 
 void KxDbSymbolTable::invalidateIndex() const {
     m_index.reset();
+    m_lookupsWithoutIndex = 0;
 }
 
 void KxDbSymbolTable::indexRecord(KxDbObjectId id, const KxString& name) const {
@@ -61,6 +62,18 @@ void KxDbSymbolTable::indexRecord(KxDbObjectId id, const KxString& name) const {
 
 KxDbObjectId KxDbSymbolTable::findByName(const wchar_t* name, bool getErased) const {
     if (!name || !*name) return KxDbObjectId();
+    // A single lookup (the model space of a drawing with a million blocks, once per command)
+    // costs a read of the table; indexing pays from the second on.
+    if (!m_index && m_lookupsWithoutIndex++ == 0) {
+        KxDbObjectId erased;
+        for (const KxDbObjectId& id : m_records) {
+            auto* r = peek<KxDbSymbolTableRecord>(id);
+            if (!r || !kxutEqualNoCase(r->name(), name)) continue;
+            if (!id.isErased()) return id;
+            if (erased.isNull()) erased = id;
+        }
+        return getErased ? erased : KxDbObjectId();
+    }
     if (!m_index) {
         // Every record, erased ones too, in table order: a record that is erased and brought back
         // later is found without looking through the table again.

@@ -71,6 +71,8 @@ class KXHOST_API KxDbSymbolTable : public KxDbObject {
     KxDbObjectId findByName(const wchar_t* name, bool getErased) const;
     void indexRecord(KxDbObjectId id, const KxString& name) const;
     mutable std::unique_ptr<std::unordered_map<std::wstring, IndexEntry>> m_index;
+    // Lookups since the index was dropped: the first one reads the table instead of indexing it.
+    mutable uint32_t m_lookupsWithoutIndex = 0;
 };
 
 #define KXDB_DECLARE_SYMBOL_TABLE(CLASS, RECORD)                           \

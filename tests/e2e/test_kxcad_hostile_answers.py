@@ -33,7 +33,7 @@ PATHS = {
     "SNAPSHOT": [[]],
     "DIFFPICTURE": [[]],
     "AUDIT": None, "QSAVE": None, "QUIT": None, "EXIT": None, "HELP": None, "VIEWSTATE": None,
-    "testHardPurge": None, "testPurgeGraph": None,
+    "testHardPurge": None, "testPurgeGraph": None, "testStopwatch": None,
 }
 
 HOSTILE = [

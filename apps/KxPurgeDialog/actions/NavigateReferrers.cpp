@@ -7,11 +7,11 @@
 #include "hardpurge/KxPurgeHardDbUtil.h"
 
 KxDbObjectIdArray purgeDialogReferrers(const PurgeDialogCatalog& catalog, const PurgeDialogItem& item) {
-    const KxDbObjectRelationGraph* graph = getCurrentObjectIdGraph(catalog.database());
+    const KxDbPurgeGraphPin graph(catalog.database());
     std::vector<KxDbObjectId> all;
     for (const KxDbObjectId& id : item.ids) {
         KxDbObjectIdArray referrers;
-        KxPurgeHardDbUtil::getObjectsHardReferTo(graph, id, referrers);
+        KxPurgeHardDbUtil::getObjectsHardReferTo(graph.get(), id, referrers);
         for (const KxDbObjectId& r : referrers) all.push_back(r);
     }
     // A proxy group's objects may share referrers: keep each once, in id order as for one item.

@@ -18,8 +18,8 @@ void runPreviewAction(PurgeDialogCatalog& catalog) {
     {
         // Asking the handler must leave the host's state as the user left it.
         KxPreviewDbRestore restore;
-        KxPurgeHardDbUtil::getNestedPurgeableObjects(ids, getCurrentObjectIdGraph(catalog.database()),
-                                                     erased);
+        const KxDbPurgeGraphPin graph(catalog.database());
+        KxPurgeHardDbUtil::getNestedPurgeableObjects(ids, graph.get(), erased);
     }
     if (erased.isEmpty()) {
         dlgPrint(kDlgPreviewNothing);

@@ -12,13 +12,6 @@ KxDbDatabase* workingDatabase() {
     return kxdbHostApplicationServices()->workingDatabase();
 }
 
-// Shared by both registries: one disabler suspends every cache of its database. Entries are
-// never removed; a count is only above 0 while a disabler is alive.
-std::map<const KxDbDatabase*, int>& disableCounts() {
-    static std::map<const KxDbDatabase*, int> counts;
-    return counts;
-}
-
 KxDbPurgeGraphCaches& graphCaches() {
     auto& slot = kxPurgeModuleSlots().graphCaches;
     if (!slot.object) slot.set(new KxDbPurgeGraphCaches, [](KxDbPurgeGraphCaches* p) { delete p; });
@@ -32,27 +25,41 @@ KxDbPurgeDependencyGroupsCaches& dependencyGroupsCaches() {
     return *slot.object;
 }
 
-using GraphMember = std::unique_ptr<KxDbObjectRelationGraph> KxDbObjectIdGraphCache::*;
+using GraphMember = std::shared_ptr<KxDbObjectRelationGraph> KxDbObjectIdGraphCache::*;
 
-const KxDbObjectRelationGraph* cachedGraph(KxDbDatabase* db, GraphMember member,
-                                           Kxen::ErrorStatus (*build)(KxDbDatabase*,
-                                                                      KxDbObjectRelationGraph&)) {
+std::shared_ptr<KxDbObjectRelationGraph> cachedGraph(KxDbDatabase* db, GraphMember member,
+                                                     Kxen::ErrorStatus (*build)(KxDbDatabase*,
+                                                                                KxDbObjectRelationGraph&)) {
     KxDbObjectIdGraphCache& c = graphCaches().cacheFor(db);
     if (!c.database()) return nullptr;
-    std::unique_ptr<KxDbObjectRelationGraph>& graph = c.*member;
-    if (!graph) {
-        graph = std::make_unique<KxDbObjectRelationGraph>();
-        // Notifications raised while the graph is built must not drop it half-way.
+    c.releaseRetired();
+    std::shared_ptr<KxDbObjectRelationGraph>& graph = c.*member;
+    if (graph) return graph;
+    auto fresh = std::make_shared<KxDbObjectRelationGraph>();
+    graph = fresh;
+    {
+        // Notifications raised while the graph is built must not drop it half-way; should the
+        // build have changed the drawing, the cache is emptied as the disabler ends.
         KxDbPurgeCache_update_disabler disabler(c.database());
-        (void)build(c.database(), *graph);  // what the host filled in is what we keep
+        (void)build(c.database(), *fresh);  // what the host filled in is what we keep
     }
-    return graph.get();
+    return fresh;
+}
+
+// Both registries' entries of one database, for the disablers. The registries are created when
+// missing only to suspend: resuming never creates one (the module may have dropped them).
+template <typename Entry>
+void resumeIn(KxPurgeSlot<Entry>& slot, const KxDbDatabase* db, uint64_t serial) {
+    if (!slot.object) return;
+    if (auto* entry = slot.object->existingEntry(db, serial)) entry->resume();
 }
 }  // namespace
 
 bool kxPurgeCacheUpdatesDisabled(const KxDbDatabase* db) {
-    auto it = disableCounts().find(db);
-    return it != disableCounts().end() && it->second > 0;
+    KxDbPurgeGraphCaches* caches = kxPurgeModuleSlots().graphCaches.object;
+    if (!db || !caches) return false;
+    const KxDbObjectIdGraphCache* entry = caches->existingEntry(db, db->serial());
+    return entry && entry->isSuspended();
 }
 
 // ---- one cache ----
@@ -68,11 +75,27 @@ void IKxDbPurgeCache::attach() {
     if (m_database && !m_attached) {
         m_database->addReactor(this);
         m_attached = true;
+        m_serial = m_database->serial();
+    }
+}
+
+bool IKxDbPurgeCache::belongsTo(const KxDbDatabase* db) const {
+    return m_database && m_database == db && m_serial == db->serial();
+}
+
+void IKxDbPurgeCache::resume() {
+    if (m_suspended == 0) return;  // a disabler of the registry before this one
+    if (--m_suspended == 0 && m_changedWhileSuspended) {
+        m_changedWhileSuspended = false;
+        clearCache();
     }
 }
 
 void IKxDbPurgeCache::invalidate() {
-    if (m_database && kxPurgeCacheUpdatesDisabled(m_database)) return;
+    if (m_suspended > 0) {
+        m_changedWhileSuspended = true;
+        return;
+    }
     clearCache();
 }
 
@@ -85,14 +108,28 @@ void IKxDbPurgeCache::objectModified(const KxDbDatabase*, const KxDbObject*) {
 void IKxDbPurgeCache::objectErased(const KxDbDatabase*, const KxDbObject*, bool) {
     invalidate();
 }
+void IKxDbPurgeCache::goodbye(const KxDbDatabase*) {
+    // The database removes its reactors itself; nothing of it may be touched from here on.
+    clearCache();
+    m_database = nullptr;
+    m_attached = false;
+    m_suspended = 0;
+    m_changedWhileSuspended = false;
+}
 
 KxDbObjectIdGraphCache::KxDbObjectIdGraphCache(KxDbDatabase* db) : IKxDbPurgeCache(db) {}
 KxDbObjectIdGraphCache::~KxDbObjectIdGraphCache() {
     clearCache();
 }
 void KxDbObjectIdGraphCache::clearCache() {
+    if (relationGraph) m_retired.push_back(std::move(relationGraph));
+    if (hardRelationGraph) m_retired.push_back(std::move(hardRelationGraph));
     relationGraph.reset();
     hardRelationGraph.reset();
+}
+void KxDbObjectIdGraphCache::goodbye(const KxDbDatabase* db) {
+    IKxDbPurgeCache::goodbye(db);
+    releaseRetired();
 }
 
 KxDbObjectIdDependencyGroupsCache::KxDbObjectIdDependencyGroupsCache(KxDbDatabase* db)
@@ -119,22 +156,35 @@ KxDbDatabase* KxDbPurgeCache_update_disabler::workingDatabaseForDisabler() {
 }
 
 KxDbPurgeCache_update_disabler::KxDbPurgeCache_update_disabler(KxDbDatabase* db) : m_database(db) {
-    if (m_database) ++disableCounts()[m_database];
+    if (!m_database) return;
+    m_serial = m_database->serial();
+    graphCaches().cacheFor(m_database).suspend();
+    dependencyGroupsCaches().cacheFor(m_database).suspend();
 }
 
 KxDbPurgeCache_update_disabler::~KxDbPurgeCache_update_disabler() {
-    if (m_database) --disableCounts()[m_database];
+    if (!m_database) return;
+    // The database may be gone by now: its entries are then gone too, and nothing is resumed.
+    KxPurgeModuleSlots& slots = kxPurgeModuleSlots();
+    resumeIn(slots.graphCaches, m_database, m_serial);
+    resumeIn(slots.dependencyGroupsCaches, m_database, m_serial);
 }
 
 // ---- accessors ----
 
 const KxDbObjectRelationGraph* getCurrentObjectIdGraph(KxDbDatabase* db) {
-    return cachedGraph(db, &KxDbObjectIdGraphCache::relationGraph, &kxdbGetObjectRelationGraph);
+    return cachedGraph(db, &KxDbObjectIdGraphCache::relationGraph, &kxdbGetObjectRelationGraph).get();
 }
 
 const KxDbObjectRelationGraph* getCurrentObjectIdHardRelationGraph(KxDbDatabase* db) {
-    return cachedGraph(db, &KxDbObjectIdGraphCache::hardRelationGraph, &kxdbGetObjectHardRelationGraph);
+    return cachedGraph(db, &KxDbObjectIdGraphCache::hardRelationGraph, &kxdbGetObjectHardRelationGraph).get();
 }
+
+KxDbPurgeGraphPin::KxDbPurgeGraphPin(KxDbDatabase* db, Kind kind)
+    : m_graph(
+          kind == Kind::kHardOnly
+              ? cachedGraph(db, &KxDbObjectIdGraphCache::hardRelationGraph, &kxdbGetObjectHardRelationGraph)
+              : cachedGraph(db, &KxDbObjectIdGraphCache::relationGraph, &kxdbGetObjectRelationGraph)) {}
 
 const std::vector<KxObjectDependencyGroup>& getDependencyGroups(KxDbObjectId id) {
     KxDbObjectIdDependencyGroupsCache& c = dependencyGroupsCaches().cacheFor(id.database());

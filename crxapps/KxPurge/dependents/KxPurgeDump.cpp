@@ -51,14 +51,15 @@ void dumpPurgeProperties(KxDbObjectId id) {
     KxDbObjectIdArray refs;
     KxPurgeHardDbUtil::getObjectsHardReferTo(&fresh, id, refs);
 
-    const KxDbObjectRelationGraph* cached = getCurrentObjectIdGraph(id.database());
+    // Held while the extensions look at the object: what they do must not free it under us.
+    const KxDbPurgeGraphPin cached(id.database());
     std::vector<KxObjectDependencyGroup> groups;
     if (KxDependentObjectsProperties_PE* pe = KxDependentObjectsProperties::getRefObjPropertyPE(id)) {
-        pe->setRelationGraph(cached);
+        pe->setRelationGraph(cached.get());
         if (!id.isNull()) pe->getDependentObjectsProperties(id, refs, groups);
     }
     if (cached) {
-        const KxString real = KxPurgeHardDbUtil::getRealObjectNameReferenceToAnonymousBlock(cached, id);
+        const KxString real = KxPurgeHardDbUtil::getRealObjectNameReferenceToAnonymousBlock(cached.get(), id);
         if (!real.empty()) name = real;
     }
 

@@ -2,6 +2,8 @@
 // English and not localized.
 #include "hardpurge/HardPurgeDebugCommands.h"
 
+#include <chrono>
+
 #include "db/KxDbDatabase.h"
 #include "db/KxDbDictionary.h"
 #include "db/KxDbHostApplicationServices.h"
@@ -193,8 +195,18 @@ void hardPurgeDebugEnableDeepPurge() {
     s_showHardPurgeContextMenu = value == 1;
 }
 
+void hardPurgeDebugStopwatch() {
+    // The benchmarks time one command inside the session this way: opening and closing the
+    // drawing stay out of the figure, and so does the noise of starting a process.
+    static std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    kxutPrintf(L"\nStopwatch: %.6f s\n", std::chrono::duration<double>(now - last).count());
+    last = now;
+}
+
 void addHardpurgeDebugCmds() {
     registerCommand(L"testPurgeGraph", hardPurgeDebugPurgeGraph);
     registerCommand(L"testHardPurge", hardPurgeDebugHardPurge);
     registerCommand(L"enableDeepPurge", hardPurgeDebugEnableDeepPurge);
+    registerCommand(L"testStopwatch", hardPurgeDebugStopwatch);
 }

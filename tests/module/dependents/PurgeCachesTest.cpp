@@ -52,10 +52,67 @@ TEST_F(PurgeCachesTest, NestedDisablersKeepTheCachesUntilTheLastEnds) {
         EXPECT_FALSE(holds(graph, outer));
     }
     EXPECT_FALSE(kxPurgeCacheUpdatesDisabled(db));
-    touch(layer);
+    // The changes made meanwhile are not forgotten: the next request sees them, with no further
+    // change needed to drop the old graph.
+    EXPECT_EQ(kxPurgeModuleSlots().graphCaches.object->cacheFor(db).relationGraph.get(), nullptr);
     const KxDbObjectRelationGraph* rebuilt = getCurrentObjectIdGraph(db);
     EXPECT_TRUE(holds(rebuilt, inner));
     EXPECT_TRUE(holds(rebuilt, outer));
+}
+
+TEST_F(PurgeCachesTest, DisablerWithoutChangesKeepsTheGraph) {
+    const KxDbObjectRelationGraph* graph = getCurrentObjectIdGraph(db);
+    { KxDbPurgeCache_update_disabler disabler(db); }
+    EXPECT_EQ(getCurrentObjectIdGraph(db), graph);
+}
+
+// A caller holds a graph while the drawing changes under it (ASan sees a freed one).
+TEST_F(PurgeCachesTest, HeldGraphsOutliveAChange) {
+    const KxDbObjectId layer = drawing->addLayer(L"Walls");
+    const KxDbPurgeGraphPin pin(db);
+    const KxDbObjectRelationGraph* handedOut = getCurrentObjectIdGraph(db);
+    ASSERT_EQ(pin.get(), handedOut);
+    const KxDbObjectId line = addLine(layer);
+
+    // Until the next request, the graph handed out is the drawing as it was.
+    EXPECT_TRUE(holds(handedOut, layer));
+    EXPECT_FALSE(holds(handedOut, line));
+    const KxDbObjectRelationGraph* fresh = getCurrentObjectIdGraph(db);
+    EXPECT_TRUE(holds(fresh, line));
+    // A pin keeps its graph past later requests too.
+    ASSERT_TRUE(pin);
+    EXPECT_TRUE(holds(pin.get(), layer));
+    EXPECT_FALSE(holds(pin.get(), line));
+    const KxDbPurgeGraphPin hard(db, KxDbPurgeGraphPin::Kind::kHardOnly);
+    EXPECT_TRUE(hard->isHardOnly());
+    EXPECT_EQ(hard.get(), getCurrentObjectIdHardRelationGraph(db));
+}
+
+TEST_F(PurgeCachesTest, DisablerOutlivingItsDatabaseOrTheCachesEndsQuietly) {
+    {
+        auto other = std::make_unique<KxDbDatabase>(true);
+        auto stale = std::make_unique<KxDbPurgeCache_update_disabler>(other.get());
+        EXPECT_TRUE(kxPurgeCacheUpdatesDisabled(other.get()));
+        other.reset();
+        // A database made now may take the address of the one destroyed: it starts free, and the
+        // old disabler's end does not take back a disabler of the new one.
+        auto next = std::make_unique<KxDbDatabase>(true);
+        EXPECT_FALSE(kxPurgeCacheUpdatesDisabled(next.get()));
+        const KxDbObjectRelationGraph* graph = getCurrentObjectIdGraph(next.get());
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->database(), next.get());
+        KxDbPurgeCache_update_disabler live(next.get());
+        stale.reset();
+        EXPECT_TRUE(kxPurgeCacheUpdatesDisabled(next.get()));
+    }
+    {
+        KxDbPurgeCache_update_disabler disabler(db);
+        kxPurgeModuleSlots().graphCaches.reset();  // the module let go of its caches meanwhile
+        kxPurgeModuleSlots().dependencyGroupsCaches.reset();
+    }
+    EXPECT_FALSE(kxPurgeCacheUpdatesDisabled(db));
+    const KxDbObjectId layer = drawing->addLayer(L"Walls");
+    EXPECT_TRUE(holds(getCurrentObjectIdGraph(db), layer));
 }
 
 TEST_F(PurgeCachesTest, ChangeInOneDatabaseLeavesAnothersCaches) {

@@ -2,6 +2,8 @@
 // the context-menu switch.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "../../platform/db/purge/PurgeTestDrawing.h"
 #include "db/KxDbRelationGraph.h"
 #include "ed/KxEdCommandLine.h"
@@ -18,9 +20,9 @@ TEST(HardPurgeDebugCommands, RegisteredOnceInTheirGroup) {
     stack->removeGroup(L"KXEN_PURGE");
     addHardpurgeDebugCmds();
     const auto commands = stack->commandsOfGroup(L"KXEN_PURGE");
-    ASSERT_EQ(commands.size(), 3u);
-    const wchar_t* names[] = {L"testPurgeGraph", L"testHardPurge", L"enableDeepPurge"};
-    for (size_t i = 0; i < 3; ++i) {
+    const wchar_t* names[] = {L"testPurgeGraph", L"testHardPurge", L"enableDeepPurge", L"testStopwatch"};
+    ASSERT_EQ(commands.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(commands[i]->globalName(), names[i]);
         EXPECT_EQ(commands[i]->localName(), names[i]);
         EXPECT_EQ(commands[i]->commandFlags(), 0);
@@ -41,6 +43,20 @@ TEST(HardPurgeDebugCommands, EnableDeepPurgeTakesOnlyOneAsOn) {
         EXPECT_NE(out.text().find(L"input 1 or 0 to turn on/off context menu:"), KxString::npos);
     }
     s_showHardPurgeContextMenu = false;
+}
+
+// The benchmarks read the time between two uses from the second line.
+TEST(HardPurgeDebugCommands, StopwatchPrintsTheSecondsSinceItsLastUse) {
+    hardPurgeDebugStopwatch();
+    KxEdOutputCapture out;
+    hardPurgeDebugStopwatch();
+    const KxString text = out.text();
+    const size_t at = text.find(L"Stopwatch: ");
+    ASSERT_NE(at, KxString::npos) << text.toUtf8();
+    const double seconds = std::stod(text.substr(at + 11));
+    EXPECT_GE(seconds, 0.0);
+    EXPECT_LT(seconds, 60.0);
+    EXPECT_NE(text.find(L" s\n", at), std::wstring::npos);
 }
 
 TEST(HardPurgeDebugCommands, GraphListingShowsHeaderEdgesAndLoneNodes) {

@@ -54,9 +54,31 @@ TEST(SymbolTableIndex, ManyRecordsAddedOneByOneAreEachFound) {
     std::vector<KxDbObjectId> ids;
     for (int i = 0; i < 2000; ++i)
         ids.push_back(kxtest::addRecord<KxDbLayerTable>(db, new KxDbLayerTableRecord,
-                                                         (L"L" + std::to_wstring(i)).c_str()));
+                                                        (L"L" + std::to_wstring(i)).c_str()));
     for (int i = 0; i < 2000; i += 97) EXPECT_EQ(lookup(db, (L"l" + std::to_wstring(i)).c_str()), ids[i]);
     EXPECT_TRUE(lookup(db, L"L2000").isNull());
 }
 
 }  // namespace
+
+// The first lookup after a rename reads the table; the second builds the index: both answer alike.
+TEST(SymbolTableIndex, LookupsBeforeAndAfterIndexingAgree) {
+    for (bool getErased : {false, true}) {
+        KxDbDatabase db;
+        const KxDbObjectId a = kxtest::addRecord<KxDbLayerTable>(db, new KxDbLayerTableRecord, L"Walls");
+        setErased(a, true);
+        const KxDbObjectId b = kxtest::addRecord<KxDbLayerTable>(db, new KxDbLayerTableRecord, L"wALLS");
+        const KxDbObjectId c = kxtest::addRecord<KxDbLayerTable>(db, new KxDbLayerTableRecord, L"Doors");
+        auto rename = [&](const wchar_t* name) {
+            kxtest::modify<KxDbLayerTableRecord>(c, [&](KxDbLayerTableRecord* r) { r->setName(name); });
+        };
+        rename(L"Windows");
+        for (int asked = 0; asked < 2; ++asked) EXPECT_EQ(lookup(db, L"WALLS", getErased), b) << asked;
+        setErased(b, true);
+        rename(L"Gates");
+        const KxDbObjectId expected = getErased ? a : KxDbObjectId();  // the first erased in table order
+        for (int asked = 0; asked < 2; ++asked) EXPECT_EQ(lookup(db, L"walls", getErased), expected) << asked;
+        for (int asked = 0; asked < 2; ++asked) EXPECT_EQ(lookup(db, L"gates", getErased), c) << asked;
+        KX_EXPECT_NO_OPEN_OBJECTS(&db);
+    }
+}

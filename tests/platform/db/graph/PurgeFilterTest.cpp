@@ -15,6 +15,8 @@ std::vector<KxDbObjectId> ids(std::initializer_list<const KxDbObject*> objs) {
 }
 
 // Both forms of the filter on the same candidates must agree; returns what the list form keeps.
+// The first asking at a state of the drawing walks for its candidates, the second answers from
+// the set of every kept object: the two ways of answering are compared as well.
 std::vector<KxDbObjectId> purgeBothWays(KxDbDatabase& db, const std::vector<KxDbObjectId>& candidates) {
     KxDbObjectIdArray list;
     for (KxDbObjectId id : candidates) list.append(id);
@@ -34,6 +36,15 @@ std::vector<KxDbObjectId> purgeBothWays(KxDbDatabase& db, const std::vector<KxDb
     }
     return list.vec();
 }
+// Two layers of a table, the first used by a hard pointer of one object.
+struct TwoLayersOneUser {
+    TestDb t;
+    GtContainer* layers = t.add<GtContainer>();
+    GtRecord* l1 = t.record(L"L1", layers->objectId());
+    GtRecord* l2 = t.record(L"L2", layers->objectId());
+    GtThing* user = t.add<GtThing>();
+    TwoLayersOneUser() { user->hard = l1->objectId(); }
+};
 }  // namespace
 
 TEST(PurgeFilter, OwnershipByTheOwnerDoesNotKeepAnObject) {
@@ -94,12 +105,10 @@ TEST(PurgeFilter, ACandidateReferencedByAnotherCandidateStays) {
 }
 
 TEST(PurgeFilter, ErasedReferrersDoNotCount) {
-    TestDb t;
-    GtContainer* layers = t.add<GtContainer>();
-    GtRecord* l1 = t.record(L"L1", layers->objectId());
-    GtRecord* l2 = t.record(L"L2", layers->objectId());
-    GtThing* user = t.add<GtThing>();
-    user->hard = l1->objectId();
+    TwoLayersOneUser d;
+    TestDb& t = d.t;
+    GtRecord *l1 = d.l1, *l2 = d.l2;
+    GtThing* user = d.user;
     // An entity of an erased block still names l2 but is gone with its block.
     GtContainer* block = t.add<GtContainer>();
     t.add<GtThing>(block->objectId())->hard = l2->objectId();
@@ -159,4 +168,36 @@ TEST(PurgeFilter, GraphFormDeletesTheNodesItRemoves) {
     EXPECT_EQ(graph.node(0)->id(), unused->objectId());
     EXPECT_EQ(graph.findNode(used->objectId()), nullptr);
     // What is left goes with the graph (checked by the leak sanitizer).
+}
+
+TEST(PurgeFilter, AskingAgainAtTheSameStateAnswersAlikeUntilAChange) {
+    TwoLayersOneUser d;
+    TestDb& t = d.t;
+    GtRecord *l1 = d.l1, *l2 = d.l2;
+    GtThing* user = d.user;
+    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(purgeBothWays(t.db, ids({l1, l2})), ids({l2})) << asked;
+
+    // The user moves to the other layer: the remembered answer goes with the change.
+    KxDbObject* opened = nullptr;
+    ASSERT_EQ(kxdbOpenObject(opened, user->objectId(), KxDb::kForWrite), Kxen::eOk);
+    user->hard = l2->objectId();
+    opened->close();
+    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(purgeBothWays(t.db, ids({l1, l2})), ids({l1})) << asked;
+}
+
+// Thousands of candidates (a block per dimension) make the set of kept objects at the first call.
+TEST(PurgeFilter, ManyCandidatesAreAnsweredLikeFew) {
+    TestDb t;
+    GtContainer* table = t.add<GtContainer>();
+    std::vector<KxDbObjectId> all, unused;
+    for (int i = 0; i < 5000; ++i) {
+        GtRecord* r = t.record(L"R", table->objectId());
+        all.push_back(r->objectId());
+        if (i % 3 == 0)
+            t.add<GtThing>()->hard = r->objectId();
+        else
+            unused.push_back(r->objectId());
+    }
+    EXPECT_EQ(purgeBothWays(t.db, all), unused);
+    EXPECT_EQ(purgeBothWays(t.db, {all[0], all[1]}), std::vector<KxDbObjectId>{all[1]});
 }
