@@ -27,16 +27,14 @@ enum Vertex2dType : int {
 class KXHOST_API KxDbSequenceEnd : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbSequenceEnd)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // VERTEX: a vertex object of an old-style polyline.
 class KXHOST_API KxDbVertex : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbVertex)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     // The DXF 70 flags (32 a 3D polyline vertex, 8 a spline control point, 16 spline-fit, 1 curve-fit).
     int vertexFlags() const { return m_vflags; }
     void setVertexFlags(int f);
@@ -57,8 +55,7 @@ class KXHOST_API KxDb2dVertex : public KxDbVertex {
   public:
     KxDb2dVertex() = default;
     KxDb2dVertex(const KxGePoint3d& position, double bulge = 0, double startWidth = 0, double endWidth = 0);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -81,8 +78,7 @@ class KXHOST_API KxDb3dPolylineVertex : public KxDbVertex {
   public:
     KxDb3dPolylineVertex();
     explicit KxDb3dPolylineVertex(const KxGePoint3d& position);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -168,8 +164,7 @@ class KXHOST_API KxDb2dPolyline : public KxDbVertexPolyline {
     KX_RX_DECLARE_MEMBERS(KxDb2dPolyline)
   public:
     KxDb2dPolyline() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxDb::Poly2dType polyType() const;
     Kxen::ErrorStatus setPolyType(KxDb::Poly2dType t);
@@ -186,8 +181,7 @@ class KXHOST_API KxDb3dPolyline : public KxDbVertexPolyline {
     KX_RX_DECLARE_MEMBERS(KxDb3dPolyline)
   public:
     KxDb3dPolyline();
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxDb::Poly3dType polyType() const;
     Kxen::ErrorStatus setPolyType(KxDb::Poly3dType t);

@@ -14,8 +14,7 @@ class KxDbAttribute;
 class KXHOST_API KxDbBlockBegin : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbBlockBegin)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxString name() const;
     int blockFlags() const;
@@ -37,8 +36,7 @@ class KXHOST_API KxDbBlockBegin : public KxDbEntity {
 class KXHOST_API KxDbBlockEnd : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbBlockEnd)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // INSERT: a placed block. The block is kept as an id (hard pointer; DXF writes its name). It owns
@@ -49,8 +47,7 @@ class KXHOST_API KxDbBlockReference : public KxDbEntity {
     KxDbBlockReference();
     KxDbBlockReference(const KxGePoint3d& position, KxDbObjectId blockTableRecord);
     ~KxDbBlockReference() override;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                m_attributes.ids().capacity() * sizeof(KxDbObjectId);

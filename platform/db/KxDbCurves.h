@@ -7,8 +7,7 @@ class KXHOST_API KxDbLine : public KxDbCurve {
   public:
     KxDbLine() = default;
     KxDbLine(const KxGePoint3d& start, const KxGePoint3d& end) : m_start(start), m_end(end) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                (m_extrusion.allocated() ? sizeof(Extrusion) : 0);
@@ -78,8 +77,7 @@ class KXHOST_API KxDbCircle : public KxDbCircularCurve {
     KxDbCircle() = default;
     KxDbCircle(const KxGePoint3d& center, const KxGeVector3d& normal, double radius)
         : KxDbCircularCurve(center, normal, radius) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -100,8 +98,7 @@ class KXHOST_API KxDbArc : public KxDbCircularCurve {
     KxDbArc(const KxGePoint3d& center, const KxGeVector3d& normal, double radius, double startAngle,
             double endAngle)
         : KxDbCircularCurve(center, normal, radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -128,8 +125,7 @@ class KXHOST_API KxDbPoint : public KxDbEntity {
   public:
     KxDbPoint() = default;
     explicit KxDbPoint(const KxGePoint3d& p) : m_position(p) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }

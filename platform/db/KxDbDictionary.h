@@ -35,8 +35,7 @@ class KXHOST_API KxDbDictionary : public KxDbObject {
     };
 
     KxDbDictionary() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     Kxen::ErrorStatus getAt(const wchar_t* key, KxDbObjectId& id) const;
     KxDbObjectId getAt(const wchar_t* key) const;
@@ -92,8 +91,7 @@ class KXHOST_API KxDbDictionary : public KxDbObject {
 class KXHOST_API KxDbDictionaryWithDefault : public KxDbDictionary {
     KX_RX_DECLARE_MEMBERS(KxDbDictionaryWithDefault)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     KxDbObjectId defaultId() const { return m_default; }
     Kxen::ErrorStatus setDefaultId(KxDbObjectId id);
 
@@ -106,8 +104,7 @@ class KXHOST_API KxDbDictionaryWithDefault : public KxDbDictionary {
 class KXHOST_API KxDbXrecord : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbXrecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     const KxDbDxfTags& data() const { return m_data; }
     Kxen::ErrorStatus setFromTags(KxDbDxfTags tags);
     int mergeStyle() const { return m_cloning; }
@@ -122,6 +119,5 @@ class KXHOST_API KxDbXrecord : public KxDbObject {
 class KXHOST_API KxDbPlaceHolder : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbPlaceHolder)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };

@@ -6,8 +6,7 @@
 class KXHOST_API KxDbDimension : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbDimension)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -41,8 +40,7 @@ class KXHOST_API KxDbDimension : public KxDbEntity {
 class KXHOST_API KxDbMLeader : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbMLeader)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     // The leader style: the 340 group that follows the context data.
     KxDbObjectId MLeaderStyle() const;

@@ -8,13 +8,11 @@
 class KXHOST_API KxDbArcDimension : public KxDbDimension {
     KX_RX_DECLARE_MEMBERS(KxDbArcDimension)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbRadialDimensionLarge : public KxDbDimension {
     KX_RX_DECLARE_MEMBERS(KxDbRadialDimensionLarge)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };

@@ -11,8 +11,7 @@ class KXHOST_API KxDbEllipse : public KxDbCurve {
     KxDbEllipse() = default;
     KxDbEllipse(const KxGePoint3d& center, const KxGeVector3d& normal, const KxGeVector3d& majorAxis,
                 double radiusRatio, double startParam = 0, double endParam = 2 * 3.14159265358979323846);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }

@@ -31,8 +31,7 @@ class KXHOST_API KxDbEntity : public KxDbObject {
     KxDbEntity();
     ~KxDbEntity() override;
 
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     // The block that holds the entity (its owner; for attributes and vertices the owning entity).
     KxDbObjectId blockId() const { return ownerId(); }

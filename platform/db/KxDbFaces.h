@@ -37,8 +37,7 @@ class KXHOST_API KxDbSolid : public KxDbTraceBase {
     KxDbSolid() = default;
     // Corners in world coordinates, in the plane of the z axis.
     KxDbSolid(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint3d& p2, const KxGePoint3d& p3);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -49,8 +48,7 @@ class KXHOST_API KxDbTrace : public KxDbTraceBase {
     KX_RX_DECLARE_MEMBERS(KxDbTrace)
   public:
     KxDbTrace() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -62,8 +60,7 @@ class KXHOST_API KxDbFace : public KxDbEntity {
   public:
     KxDbFace() = default;
     KxDbFace(const KxGePoint3d& p0, const KxGePoint3d& p1, const KxGePoint3d& p2, const KxGePoint3d& p3);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }

@@ -7,8 +7,7 @@
 class KXHOST_API KxDbGroup : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbGroup)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxString description() const { return m_description; }
     Kxen::ErrorStatus setDescription(const wchar_t* text);

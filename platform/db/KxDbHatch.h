@@ -10,8 +10,7 @@ class KXHOST_API KxDbHatch : public KxDbEntity {
   public:
     // Boundary path flags.
     enum PathFlags : int { kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16 };
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override;
 
     bool associative() const { return m_associative != 0; }

@@ -5,8 +5,7 @@
 class KXHOST_API KxDbLayout : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbLayout)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxString getName() const { return m_name; }
     Kxen::ErrorStatus getName(KxString& name) const;

@@ -8,8 +8,7 @@
 class KXHOST_API KxDbLeader : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbLeader)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override;
 
     KxDbObjectId dimensionStyle() const;  // the database's "Standard" when none was set

@@ -9,8 +9,7 @@ class KXHOST_API KxDbMline : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbMline)
   public:
     enum Flags : int { kHasVertices = 1, kClosed = 2, kNoStartCaps = 4, kNoEndCaps = 8 };
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override;
 
     KxDbObjectId style() const { return m_style; }

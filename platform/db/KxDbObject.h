@@ -38,6 +38,12 @@ struct KxDbObjectExtra {
 class KxDbDatabase;
 
 // Every object of a drawing database.
+// Declares, in a class with a field table of its own, where the table is found: `classDxf()` for
+// the class and `dxfClass()` for its objects (defined together in the class's .cpp file).
+#define KX_DB_DECLARE_DXF_CLASS            \
+    static const KxDbDxfClass* classDxf(); \
+    const KxDbDxfClass* dxfClass() const override
+
 class KXHOST_API KxDbObject : public KxRxObject {
     KX_RX_DECLARE_MEMBERS(KxDbObject)
   public:

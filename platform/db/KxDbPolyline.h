@@ -18,8 +18,7 @@ class KXHOST_API KxDbPolyline : public KxDbCurve {
     };
 
     KxDbPolyline() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     unsigned int numVerts() const { return static_cast<unsigned int>(m_verts.size()); }
     // Vertex reading; eInvalidIndex (24) past the last vertex.

@@ -18,13 +18,11 @@ class KXHOST_API KxDbProxyOriginalClass {
 class KXHOST_API KxDbProxyEntity : public KxDbEntity, public KxDbProxyOriginalClass {
     KX_RX_DECLARE_MEMBERS(KxDbProxyEntity)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbProxyObject : public KxDbObject, public KxDbProxyOriginalClass {
     KX_RX_DECLARE_MEMBERS(KxDbProxyObject)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };

@@ -6,8 +6,7 @@
 class KXHOST_API KxDbShape : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbShape)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }

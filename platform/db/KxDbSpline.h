@@ -10,8 +10,7 @@ class KXHOST_API KxDbSpline : public KxDbCurve {
     KX_RX_DECLARE_MEMBERS(KxDbSpline)
   public:
     KxDbSpline() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override;
 
     int degree() const { return m_degree; }
@@ -70,8 +69,7 @@ class KXHOST_API KxDbHelix : public KxDbSpline {
     KX_RX_DECLARE_MEMBERS(KxDbHelix)
   public:
     KxDbHelix() = default;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbSpline::objectSize() + sizeof(*this) - sizeof(KxDbSpline);
     }

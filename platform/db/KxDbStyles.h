@@ -12,8 +12,7 @@ class KXHOST_API KxDbMlineStyle : public KxDbObject {
         int color = 256;
         KxString linetype;  // name, "BYLAYER" by default
     };
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxString name() const { return m_name; }
     Kxen::ErrorStatus setName(const wchar_t* name);
@@ -43,8 +42,7 @@ class KXHOST_API KxDbMlineStyle : public KxDbObject {
 class KXHOST_API KxDbMaterial : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbMaterial)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     KxString name() const { return m_name; }
     Kxen::ErrorStatus setName(const wchar_t* name);
     KxString description() const { return m_description; }
@@ -59,8 +57,7 @@ class KXHOST_API KxDbMaterial : public KxDbObject {
 class KXHOST_API KxDbVisualStyle : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbVisualStyle)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     KxString description() const { return m_description; }
     Kxen::ErrorStatus setDescription(const wchar_t* text);
     int type() const { return m_type; }
@@ -93,8 +90,7 @@ class KXHOST_API KxDbNamedStyle : public KxDbObject {
 class KXHOST_API KxDbTableStyle : public KxDbNamedStyle {
     KX_RX_DECLARE_MEMBERS(KxDbTableStyle)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
   private:
     int16_t m_version = 0;
@@ -104,8 +100,7 @@ class KXHOST_API KxDbTableStyle : public KxDbNamedStyle {
 class KXHOST_API KxDbMLeaderStyle : public KxDbNamedStyle {
     KX_RX_DECLARE_MEMBERS(KxDbMLeaderStyle)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // Detail and section view styles of model documentation (runtime classes "KxDbDetailViewStyle" and
@@ -117,13 +112,11 @@ class KXHOST_API KxDbModelDocViewStyle : public KxDbNamedStyle {
 class KXHOST_API KxDbDetailViewStyle : public KxDbModelDocViewStyle {
     KX_RX_DECLARE_MEMBERS(KxDbDetailViewStyle)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbSectionViewStyle : public KxDbModelDocViewStyle {
     KX_RX_DECLARE_MEMBERS(KxDbSectionViewStyle)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };

@@ -13,8 +13,7 @@ class KXHOST_API KxDbSymbolTable : public KxDbObject {
   public:
     KxDbSymbolTable();
     ~KxDbSymbolTable() override;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     // The table's name in DXF ("LAYER", "BLOCK_RECORD", ...) and which table it is.
     virtual const wchar_t* tableName() const { return L""; }
@@ -101,8 +100,7 @@ class KXHOST_API KxDbDimStyleTable : public KxDbSymbolTable {
     KX_RX_DECLARE_MEMBERS(KxDbDimStyleTable)
   public:
     using RecordType = KxDbDimStyleTableRecord;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     const wchar_t* tableName() const override;
     KxDbNameTable tableKind() const override;
     KxRxClass* recordClass() const override { return KxDbDimStyleTableRecord::desc(); }

@@ -9,8 +9,7 @@
 class KXHOST_API KxDbSymbolTableRecord : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbSymbolTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     Kxen::ErrorStatus getName(KxString& name) const;
     KxString getName() const { return m_name; }
@@ -45,8 +44,7 @@ class KXHOST_API KxDbBlockTableRecord : public KxDbSymbolTableRecord {
   public:
     KxDbBlockTableRecord();
     ~KxDbBlockTableRecord() override;
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     // Appends an entity (the record open for write and in a database). The entity gets the
     // database's current layer and linetype unless it has a layer already. On success the entity
@@ -122,8 +120,7 @@ class KXHOST_API KxDbBlockTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbLayerTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbLayerTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     bool isOff() const { return m_color < 0; }
@@ -166,8 +163,7 @@ class KXHOST_API KxDbLayerTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbLinetypeTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbLinetypeTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     KxString comments() const { return m_description; }
@@ -189,8 +185,7 @@ class KXHOST_API KxDbLinetypeTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbTextStyleTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbTextStyleTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     bool isShapeFile() const { return (m_flags & 1) != 0; }
@@ -224,8 +219,7 @@ class KXHOST_API KxDbTextStyleTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbDimStyleTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbDimStyleTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override { return recordSize(sizeof(*this)); }
 
     KxDbObjectId dimtxsty() const { return m_textStyle; }
@@ -252,8 +246,7 @@ class KXHOST_API KxDbDimStyleTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbRegAppTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbRegAppTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // VIEW, UCS, VPORT: their geometry stays as read.
@@ -264,20 +257,17 @@ class KXHOST_API KxDbAbstractViewTableRecord : public KxDbSymbolTableRecord {
 class KXHOST_API KxDbViewTableRecord : public KxDbAbstractViewTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbViewTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbViewportTableRecord : public KxDbAbstractViewTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbViewportTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbUCSTableRecord : public KxDbSymbolTableRecord {
     KX_RX_DECLARE_MEMBERS(KxDbUCSTableRecord)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };

@@ -7,8 +7,7 @@ class KXHOST_API KxDbText : public KxDbEntity {
   public:
     KxDbText() = default;
     KxDbText(const KxGePoint3d& position, const wchar_t* text, double height = 2.5);
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                m_text.capacity() * sizeof(wchar_t);
@@ -62,8 +61,7 @@ class KXHOST_API KxDbText : public KxDbEntity {
 class KXHOST_API KxDbAttribute : public KxDbText {
     KX_RX_DECLARE_MEMBERS(KxDbAttribute)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                (m_text.capacity() + m_tag.capacity()) * sizeof(wchar_t);
@@ -85,8 +83,7 @@ class KXHOST_API KxDbAttribute : public KxDbText {
 class KXHOST_API KxDbAttributeDefinition : public KxDbText {
     KX_RX_DECLARE_MEMBERS(KxDbAttributeDefinition)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxString tag() const { return m_tag; }
     Kxen::ErrorStatus setTag(const wchar_t* tag);
@@ -106,8 +103,7 @@ class KXHOST_API KxDbAttributeDefinition : public KxDbText {
 class KXHOST_API KxDbMText : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbMText)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                m_text.capacity() * sizeof(wchar_t);

@@ -8,8 +8,7 @@
 class KXHOST_API KxDbViewport : public KxDbEntity {
     KX_RX_DECLARE_MEMBERS(KxDbViewport)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity) +
                m_frozenLayers.capacity() * sizeof(KxDbObjectId);

@@ -33,8 +33,7 @@ class KXHOST_API KxDbXline : public KxDbInfiniteLine {
   public:
     KxDbXline() = default;
     KxDbXline(const KxGePoint3d& base, const KxGeVector3d& direction) : KxDbInfiniteLine(base, direction) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }
@@ -47,8 +46,7 @@ class KXHOST_API KxDbRay : public KxDbInfiniteLine {
   public:
     KxDbRay() = default;
     KxDbRay(const KxGePoint3d& base, const KxGeVector3d& direction) : KxDbInfiniteLine(base, direction) {}
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     size_t objectSize() const override {
         return KxDbEntity::objectSize() + sizeof(*this) - sizeof(KxDbEntity);
     }

@@ -22,8 +22,7 @@ class KXHOST_API KxDbObjectHardPurgePE : public KxRxObject {
 class KXHOST_API KxDbAssocAction : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbAssocAction)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 
     KxDbObjectId actionBody() const { return m_body; }
     void setActionBody(KxDbObjectId body);
@@ -48,16 +47,14 @@ class KXHOST_API KxDbAssocAction : public KxDbObject {
 class KXHOST_API KxDbAssocActionBody : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbAssocActionBody)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // The body of an associative array: the array's items live in an anonymous block it drives.
 class KXHOST_API KxDbAssocArrayActionBody : public KxDbAssocActionBody {
     KX_RX_DECLARE_MEMBERS(KxDbAssocArrayActionBody)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // Sits in a block reference's extension dictionary and names the block that represents the
@@ -65,8 +62,7 @@ class KXHOST_API KxDbAssocArrayActionBody : public KxDbAssocActionBody {
 class KXHOST_API KxDbBlockRepresentationData : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbBlockRepresentationData)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
     KxDbObjectId blockId() const { return m_block; }
     void setBlockId(KxDbObjectId block);
 
@@ -80,22 +76,19 @@ class KXHOST_API KxDbBlockRepresentationData : public KxDbObject {
 class KXHOST_API KxDbShPrimitive : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbShPrimitive)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbDynamicBlockPurgePreventer : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbDynamicBlockPurgePreventer)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 class KXHOST_API KxDbAssocViewStyleActionParam : public KxDbObject {
     KX_RX_DECLARE_MEMBERS(KxDbAssocViewStyleActionParam)
   public:
-    static const KxDbDxfClass* classDxf();
-    const KxDbDxfClass* dxfClass() const override;
+    KX_DB_DECLARE_DXF_CLASS;
 };
 
 // Whether the object of `id` is one of the objects every drawing needs (see KxDbObjectHardPurgePE).
