@@ -97,10 +97,21 @@ class KxDxfReader {
         std::vector<size_t> offsets;
         size_t totalFields = 0;
         int entitySection = -1;  // the section of AcDbEntity, if any
+        // The plain (not custom) fields of each group code, so that a group finds its field without
+        // a search: firstOfCode[section][code - kLowestCode] is the first such field of the section
+        // (-1: none), nextOfCode[offsets[section] + field] the next one of the same code.
+        std::vector<std::vector<int16_t>> firstOfCode;
+        std::vector<int16_t> nextOfCode;
+        std::vector<std::vector<uint16_t>>
+            alwaysWritten;  // each section's fields written even at their default
     };
+    static constexpr int kLowestCode = -5, kHighestCode = 1071;  // the tokenizer's range
     const ClassLayout& layoutOf(const KxDbDxfClass* cls);
     std::unordered_map<const KxDbDxfClass*, ClassLayout> m_layouts;
+    const KxDbDxfClass* m_lastLayoutClass = nullptr;  // most records are of the class before them
+    const ClassLayout* m_lastLayout = nullptr;
     std::vector<uint8_t> m_matched, m_markerSeen;
+    std::vector<uint32_t> m_matchedList;  // the fields m_matched marks, as indexes into it
 
     std::string_view m_data;
     KxDxfTokenizer m_tok;
@@ -117,6 +128,13 @@ class KxDxfReader {
 
     std::unordered_map<std::string, KxRxClass*> m_classes;
     std::unordered_map<std::string, KxDbObjectId> m_names[10];
+    // The last name found in each table, as the file spelled it: entities name the same few layers
+    // over and over. A name once registered keeps its record, so a hit stays right.
+    struct NameHit {
+        std::string text;
+        KxDbObjectId id;
+    };
+    mutable NameHit m_lastFound[10];
     std::unordered_set<KxDbStub*> m_blockRecords;
     std::string m_tableName;
     std::unordered_map<std::string, KxDbObjectId> m_tablesByName;

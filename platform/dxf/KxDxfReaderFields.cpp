@@ -46,6 +46,7 @@ struct KxDxfReader::FieldFill {
         // Which fields and markers were read: flags reused from object to object, no allocation.
         r.m_matched.assign(layout.totalFields, 0);
         r.m_markerSeen.assign(sections.size(), 0);
+        r.m_matchedList.clear();
     }
 
     uint8_t& matched(size_t sec, size_t f) { return r.m_matched[layout.offsets[sec] + f]; }
@@ -187,15 +188,16 @@ struct KxDxfReader::FieldFill {
         Match m;
         auto search = [&](int s) {
             if (s < 0 || s >= static_cast<int>(sections.size())) return false;
-            const auto& fs = sections[static_cast<size_t>(s)].fields;
-            for (size_t f = 0; f < fs.size(); ++f) {
-                if (matched(static_cast<size_t>(s), f) || fs[f].type == KxDbDxfType::Custom) continue;
-                if (fs[f].code == code) {
-                    m.field = &fs[f];
-                    m.section = s;
-                    m.index = f;
-                    return true;
-                }
+            if (code < kLowestCode || code > kHighestCode) return false;
+            const size_t sec = static_cast<size_t>(s);
+            const size_t base = layout.offsets[sec];
+            for (int f = layout.firstOfCode[sec][static_cast<size_t>(code - kLowestCode)]; f >= 0;
+                 f = layout.nextOfCode[base + static_cast<size_t>(f)]) {
+                if (r.m_matched[base + static_cast<size_t>(f)]) continue;
+                m.field = &sections[sec].fields[static_cast<size_t>(f)];
+                m.section = s;
+                m.index = static_cast<size_t>(f);
+                return true;
             }
             return false;
         };
@@ -217,6 +219,8 @@ struct KxDxfReader::FieldFill {
         const KxDbDxfField* field = m.field;
         customRun = -1;
         matched(static_cast<size_t>(m.section), m.index) = 1;
+        r.m_matchedList.push_back(
+            static_cast<uint32_t>(layout.offsets[static_cast<size_t>(m.section)] + m.index));
         // Kept groups go after the furthest field read so far, so they never come before a field
         // the file had before them.
         if (!m.late) {
@@ -302,8 +306,12 @@ struct KxDxfReader::FieldFill {
         customRun = -1;
     }
 
-    // Fields the writer would leave out or add: noted, so the object is written as it was read.
+    // Fields the writer would leave out or add: noted, so the object is written as it was read. Only
+    // the fields read and those always written can differ from what the writer does by itself.
     void noteFieldsAsRead(bool anyMarker) {
+        std::vector<uint32_t>& read = r.m_matchedList;
+        std::sort(read.begin(), read.end());
+        size_t ri = 0;
         for (size_t sec = 0; sec < sections.size(); ++sec) {
             const auto& fs = sections[sec].fields;
             // The marker of a section without fields that the file left out (R13 proxies have only
@@ -311,12 +319,20 @@ struct KxDxfReader::FieldFill {
             if (anyMarker && fs.empty() && sections[sec].marker && !r.m_markerSeen[sec])
                 obj->extra().fieldsAsRead.push_back(static_cast<uint32_t>(sec << 16 | 0xFFFF) |
                                                     KxDbObjectExtra::kFieldAbsent);
-            for (size_t f = 0; f < fs.size(); ++f) {
+            const size_t base = layout.offsets[sec], end = base + fs.size();
+            const std::vector<uint16_t>& always = layout.alwaysWritten[sec];
+            size_t ai = 0;
+            for (;;) {
+                // The next field, in the fields' order, that was read or is always written.
+                size_t nextRead = ri < read.size() && read[ri] < end ? read[ri] - base : SIZE_MAX;
+                size_t nextAlways = ai < always.size() ? always[ai] : SIZE_MAX;
+                size_t f = std::min(nextRead, nextAlways);
+                if (f == SIZE_MAX) break;
+                if (nextRead == f) ++ri;
+                if (nextAlways == f) ++ai;
                 const KxDbDxfField& field = fs[f];
-                if (field.type == KxDbDxfType::Custom) continue;
-                bool always = field.flags & kDxfAlwaysWrite;
-                bool present = matched(sec, f);
-                if (present == always) continue;
+                bool present = nextRead == f;
+                if (present == (nextAlways == f)) continue;
                 if (present && !kxdbDxfFieldHoldsDefault(obj, field)) continue;  // written anyway
                 uint32_t key = static_cast<uint32_t>(sec << 16 | f);
                 obj->extra().fieldsAsRead.push_back(present ? key : key | KxDbObjectExtra::kFieldAbsent);
@@ -371,16 +387,37 @@ void KxDxfReader::fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t fr
 }
 
 const KxDxfReader::ClassLayout& KxDxfReader::layoutOf(const KxDbDxfClass* cls) {
+    if (cls == m_lastLayoutClass) return *m_lastLayout;
     auto it = m_layouts.find(cls);
-    if (it != m_layouts.end()) return it->second;
-    ClassLayout& l = m_layouts[cls];
-    for (const KxDbDxfSection& sec : cls->sections) {
-        l.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
-        if (l.markers.back() == "AcDbEntity") l.entitySection = static_cast<int>(l.markers.size() - 1);
-        l.offsets.push_back(l.totalFields);
-        l.totalFields += sec.fields.size();
+    if (it == m_layouts.end()) {
+        ClassLayout& l = m_layouts[cls];
+        for (const KxDbDxfSection& sec : cls->sections) {
+            l.markers.push_back(sec.marker ? kxutWideToUtf8(sec.marker) : std::string());
+            if (l.markers.back() == "AcDbEntity") l.entitySection = static_cast<int>(l.markers.size() - 1);
+            l.offsets.push_back(l.totalFields);
+            l.totalFields += sec.fields.size();
+            // Linked from the last field back, so each chain runs in the fields' order.
+            std::vector<uint16_t>& always = l.alwaysWritten.emplace_back();
+            for (size_t f = 0; f < sec.fields.size(); ++f)
+                if (sec.fields[f].type != KxDbDxfType::Custom && (sec.fields[f].flags & kDxfAlwaysWrite))
+                    always.push_back(static_cast<uint16_t>(f));
+            std::vector<int16_t>& first = l.firstOfCode.emplace_back(kHighestCode - kLowestCode + 1, -1);
+            l.nextOfCode.resize(l.totalFields, -1);
+            for (size_t f = sec.fields.size(); f-- > 0;) {
+                const KxDbDxfField& field = sec.fields[f];
+                if (field.type == KxDbDxfType::Custom || field.code < kLowestCode ||
+                    field.code > kHighestCode)
+                    continue;
+                int16_t& head = first[static_cast<size_t>(field.code - kLowestCode)];
+                l.nextOfCode[l.offsets.back() + f] = head;
+                head = static_cast<int16_t>(f);
+            }
+        }
+        it = m_layouts.find(cls);
     }
-    return l;
+    m_lastLayoutClass = cls;
+    m_lastLayout = &it->second;
+    return it->second;
 }
 
 void KxDxfReader::keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name,

@@ -99,9 +99,15 @@ void KxDxfReader::registerName(KxDbNameTable table, const std::string& name, KxD
 }
 
 KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name) const {
-    const auto& map = m_names[tableIndex(table)];
+    const size_t k = tableIndex(table);
+    NameHit& last = m_lastFound[k];
+    if (!last.id.isNull() && last.text == name) return last.id;
+    const auto& map = m_names[k];
     auto it = map.find(kxdxfNameKey(name));
-    return it == map.end() ? KxDbObjectId() : it->second;
+    if (it == map.end()) return {};
+    last.text.assign(name);
+    last.id = it->second;
+    return it->second;
 }
 
 // Every drawing has its nine tables, layer "0" and a model space; a file may lack them (R12 files

@@ -1,6 +1,7 @@
 #include "dxf/KxDxfTokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -27,9 +28,41 @@ std::string_view kxdxfTrim(std::string_view s) {
     return s;
 }
 
+namespace {
+// Plain decimals ("-12.345678", "0.0", "250"), as nearly every writer puts them: the digits as one
+// integer of at most 2^53, divided by a power of ten of at most 10^22. Both are exact doubles and the
+// division rounds correctly, so the value is the one from_chars gives. False for anything else
+// (exponents, more digits, a bare point), which from_chars then reads.
+bool quickDecimal(std::string_view t, double& out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = t.data();
+    const char* e = p + t.size();
+    const bool minus = p < e && *p == '-';
+    if (minus) ++p;
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    const char* intStart = p;
+    for (; p < e && *p >= '0' && *p <= '9'; ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    if (p == intStart) return false;
+    if (p < e && *p == '.') {
+        const char* fracStart = ++p;
+        for (; p < e && *p >= '0' && *p <= '9'; ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - '0');
+        decimals = static_cast<int>(p - fracStart);
+        if (!decimals) return false;
+    }
+    if (p != e || digits > 19 || decimals > 22 || m > (uint64_t{1} << 53)) return false;
+    double v = static_cast<double>(m) / kPow10[decimals];
+    out = minus ? -v : v;
+    return true;
+}
+}  // namespace
+
 bool kxdxfTryParseDouble(std::string_view text, double& out) {
     std::string_view t = kxdxfTrim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (quickDecimal(t, out)) return true;
     double v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return false;
@@ -120,10 +153,28 @@ namespace {
 // The end of the line that starts at `b`: most DXF lines are a few bytes long, where a plain loop
 // beats a library call.
 const char* lineEnd(const char* b, const char* end) {
-    for (const char* p = b; p < end && p < b + 16; ++p)
-        if (*p == '\n') return p;
-    if (end - b <= 16) return end;
-    const char* nl = static_cast<const char*>(std::memchr(b + 16, '\n', static_cast<size_t>(end - b - 16)));
+    const char* p = b;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a zero byte of w ^ "\n\n..." marks a line break; the lowest marked
+        // byte is always a true one.
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        for (int round = 0; round < 4 && end - p >= 8; ++round, p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            uint64_t x = w ^ (kOnes * '\n');
+            uint64_t hit = (x - kOnes) & ~x & kHigh;
+            if (hit) return p + (std::countr_zero(hit) >> 3);
+        }
+    } else {
+        for (; p < end && p < b + 16; ++p)
+            if (*p == '\n') return p;
+    }
+    if (end - p <= 16) {
+        for (; p < end; ++p)
+            if (*p == '\n') return p;
+        return end;
+    }
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     return nl ? nl : end;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "rx/KxExport.h"
+
 // A broken file: where (line for ASCII, byte offset for binary) and what.
 struct KxDxfError {
     uint64_t pos = 0;
@@ -21,7 +23,7 @@ struct KxDxfToken {
     uint64_t pos = 0;  // line of the group code (1-based), or byte offset of the group
 };
 
-class KxDxfTokenizer {
+class KXHOST_API KxDxfTokenizer {
   public:
     static bool isBinary(std::string_view data);
     explicit KxDxfTokenizer(std::string_view data);
@@ -56,10 +58,10 @@ class KxDxfTokenizer {
 // Value parsing shared by the reader; each throws KxDxfError at `pos` when the text is no number.
 // With `decimalComma`, "0,5" is read as 0.5 and *decimalComma set.
 double kxdxfParseDouble(std::string_view text, uint64_t pos, bool* decimalComma = nullptr);
-bool kxdxfTryParseDouble(std::string_view text, double& out);
+KXHOST_API bool kxdxfTryParseDouble(std::string_view text, double& out);
 // With `wasReal`, a real number is taken as its whole part and *wasReal set.
 int64_t kxdxfParseInt(std::string_view text, uint64_t pos, bool* wasReal = nullptr);
 uint64_t kxdxfParseHandle(std::string_view text, uint64_t pos);
 // False (and `out` untouched) when the text is no hexadecimal handle.
 bool kxdxfTryParseHandle(std::string_view text, uint64_t& out);
-std::string_view kxdxfTrim(std::string_view s);
+KXHOST_API std::string_view kxdxfTrim(std::string_view s);
