@@ -54,6 +54,16 @@ enum KxCadText : unsigned int {
     kCadCleanDryRun = 71063,        // the summary line's opening on a dry run
     kCadCleanSummaryLine = 71064,   // format: the opening, files, cleaned, unchanged, failed,
                                     // size before, size after, seconds
+    kCadAuditClean = 71070,         // AUDIT on a drawing without issues
+    kCadAuditFound = 71071,         // format: issues found, fixed
+    kCadNoChangeLog = 71072,
+    kCadDiffPicturePrompt = 71073,  // keeps the keyword Mark in every language
+    kCadChangesMarked = 71074,
+    kCadDxfOnly = 71075,  // format: the file name
+    kCadSnapshotPrompt = 71076,
+    kCadPictureTooSmall = 71077,
+    kCadNoPictureFile = 71078,
+    kCadModuleLacks = 71079,  // format: what is missing ("the hard purge")
 };
 
 // A shell text in the current language with UTF-8 arguments put in its %ls places. The text comes

@@ -1,6 +1,7 @@
 // AUDIT: lists what was repaired or found wrong in the drawing, as its auditor holds it (the repairs
 // made while reading it, and those of earlier AUDITs), and says how many were fixed.
 #include "KxCadCommands.h"
+#include "KxCadTexts.h"
 #include "db/KxDbAuditor.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdOutput.h"
@@ -11,7 +12,7 @@ void auditCommand() {
     if (!doc || !doc->database()) return;
     const KxDbAuditor* auditor = kxdbAuditorIfAny(doc->database());
     if (!auditor || auditor->empty()) {
-        kxutPrintf(L"\nAudit: no errors found.\n");
+        kxutPrintf(L"%ls", rcCoreMsg(kCadAuditClean).c_str());
         return;
     }
     size_t fixed = 0;
@@ -21,7 +22,9 @@ void auditCommand() {
     fixed += auditor->total() - auditor->issues().size();
     auditor->forEachLine(
         [](const std::string& line) { kxutPrintf(L"%ls\n", KxString::fromUtf8(line).c_str()); });
-    kxutPrintf(L"Audit: %zu errors found, %zu fixed.\n", auditor->total(), fixed);
+    kxutPrintf(L"%ls", kxutFormat(rcCoreMsg(kCadAuditFound).c_str(), static_cast<int>(auditor->total()),
+                                  static_cast<int>(fixed))
+                           .c_str());
 }
 
 const KxCadCommandRegistrar s_audit(L"AUDIT", &auditCommand);

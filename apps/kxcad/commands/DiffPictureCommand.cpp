@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "KxCadCommands.h"
+#include "KxCadTexts.h"
 #include "SnapshotCommand.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "ed/KxEdInput.h"
@@ -27,16 +28,15 @@ void diffPictureCommand() {
     if (!db) return;
     KxViewChangeLog* log = kxviewChangeLog(db);
     if (!log) {
-        kxedPrintError(L"error: changes of this drawing are not recorded");
+        kxedPrintError(rcCoreMsg(kCadNoChangeLog));
         return;
     }
     KxString answer;
     kxedInitGet(RSG_NONULL, nullptr);
-    if (kxedGetString(1, L"\nPicture file (.png, .svg or .pdf) [width height] or [Mark]: ", answer) != RTNORM)
-        return;
+    if (kxedGetString(1, rcCoreMsg(kCadDiffPicturePrompt).c_str(), answer) != RTNORM) return;
     if (isMarkKeyword(answer)) {
         log->mark();
-        kxutPrintf(L"\nChanges are recorded from now on.\n");
+        kxutPrintf(L"%ls", rcCoreMsg(kCadChangesMarked).c_str());
         return;
     }
     KxCadPictureAnswer picture;

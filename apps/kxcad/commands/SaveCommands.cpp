@@ -1,6 +1,7 @@
 // SAVEAS and QSAVE: save the current drawing as DXF.
 #include "KxCadCommands.h"
 #include "KxCadDrawingFiles.h"
+#include "KxCadTexts.h"
 #include "ed/KxApDocManager.h"
 #include "ed/KxEdFormat.h"
 #include "ed/KxEdHostTexts.h"
@@ -30,8 +31,7 @@ void saveAsCommand() {
     std::wstring_view n(name.c_str());
     bool dxf = n.size() > 4 && kxutEqualNoCase(n.substr(n.size() - 4), L".dxf");
     if (!dxf) {
-        kxedPrintError(L"error: " + name +
-                       L": only DXF drawings can be saved; give a name that ends in .dxf");
+        kxedPrintError(kxcadTextW(kCadDxfOnly, name));
         kxcadSession().exitStatus = 1;
         return;
     }

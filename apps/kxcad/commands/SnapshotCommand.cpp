@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KxCadCommands.h"
+#include "KxCadTexts.h"
 #include "db/KxDbHostApplicationServices.h"
 #include "ed/KxEdInput.h"
 #include "ed/KxEdOutput.h"
@@ -32,7 +33,7 @@ void snapshotCommand() {
     if (!db) return;
     KxString answer;
     kxedInitGet(RSG_NONULL, nullptr);
-    if (kxedGetString(1, L"\nPicture file (.png, .svg or .pdf) [width height]: ", answer) != RTNORM) return;
+    if (kxedGetString(1, rcCoreMsg(kCadSnapshotPrompt).c_str(), answer) != RTNORM) return;
     KxCadPictureAnswer picture;
     KxString error;
     if (!kxcadParsePictureAnswer(answer, picture, error)) {
@@ -82,14 +83,14 @@ bool kxcadParsePictureAnswer(const KxString& answer, KxCadPictureAnswer& out, Kx
             text = text.substr(0, a);
             while (!text.empty() && text.back() == ' ') text.pop_back();
             if (out.width < 1 || out.height < 1) {
-                error = L"a picture is at least 1 pixel wide and high";
+                error = rcCoreMsg(kCadPictureTooSmall);
                 return false;
             }
         }
     }
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     if (text.empty()) {
-        error = L"no picture file given";
+        error = rcCoreMsg(kCadNoPictureFile);
         return false;
     }
     out.file = text;
