@@ -54,8 +54,5 @@ enum KxServeText : unsigned int {
 // only ever an argument, never the text.
 template <class... Args>
 std::string kxServeText(KxServeText id, const Args&... utf8Args) {
-    if constexpr (sizeof...(Args) == 0)
-        return rcCoreMsg(id).toUtf8();
-    else
-        return kxutFormat(rcCoreMsg(id).c_str(), KxString::fromUtf8(utf8Args).c_str()...).toUtf8();
+    return kxedCoreText(id, utf8Args...);
 }

@@ -70,10 +70,7 @@ enum KxCadText : unsigned int {
 // from the table, never from the arguments: a file name is only ever an argument.
 template <class... Args>
 std::string kxcadText(KxCadText id, const Args&... utf8Args) {
-    if constexpr (sizeof...(Args) == 0)
-        return rcCoreMsg(id).toUtf8();
-    else
-        return kxutFormat(rcCoreMsg(id).c_str(), KxString::fromUtf8(utf8Args).c_str()...).toUtf8();
+    return kxedCoreText(id, utf8Args...);
 }
 // The same with wide arguments, for the command line's output.
 template <class... Args>
