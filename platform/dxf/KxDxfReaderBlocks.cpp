@@ -128,7 +128,9 @@ void KxDxfReader::readBlocks() {
 void KxDxfReader::readEntities() {
     // An R12 file without a model space block: make its record.
     if (m_info->modelSpace.isNull()) syntheticRecord("*Model_Space");
+    startBuildingAhead();  // a large section: its entities made on other threads meanwhile
     readEntityRun(m_info->modelSpace, nullptr);
+    stopBuildingAhead();
     expectSectionEnd("ENTITIES");
 }
 
