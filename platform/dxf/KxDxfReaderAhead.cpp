@@ -146,6 +146,13 @@ bool KxDxfReader::takeBuiltAhead() {
     BuiltAhead& b = m_piece[m_pieceNext];
     if (b.at != at) return false;
     ++m_pieceNext;
+    // The objects were made on other cores: ask for one a few records ahead while this one goes in.
+    constexpr size_t kAhead = 8;
+    if (m_pieceNext + kAhead < m_piece.size()) {
+        const char* next = reinterpret_cast<const char*>(m_piece[m_pieceNext + kAhead].object.get());
+        __builtin_prefetch(next, 1);
+        __builtin_prefetch(next + 64, 1);
+    }
     g_madeAhead.fetch_add(1, std::memory_order_relaxed);
     const uint64_t line = m_tok.position();
     m_takenAt = at;
