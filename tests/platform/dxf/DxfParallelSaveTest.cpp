@@ -10,6 +10,7 @@
 #include "DxfSaveInChild.h"
 #include "DxfTestFiles.h"
 #include "KxTestSupport.h"
+#include "db/KxDbDictionary.h"
 #include "dxf/KxDxfFile.h"
 
 using namespace kxdxftest;
@@ -48,6 +49,27 @@ TEST(DxfParallelSave, TheTextDoesNotDependOnTheThreads) {
     std::ostringstream saved;
     saved << in.rdbuf();
     EXPECT_TRUE(saved.str() == one);
+}
+
+TEST(DxfParallelSave, ClassesAreCountedOverEveryObject) {
+    // Objects of a type a new drawing declares in CLASSES, enough that they are counted on several
+    // threads, among others that do not count.
+    KxDbDatabase db(true);
+    for (int k = 0; k < 90000; ++k) {
+        KxDbObject* obj = k % 3 ? static_cast<KxDbObject*>(new KxDbPlaceHolder) : new KxDbXrecord;
+        KxDbObjectId id;
+        ASSERT_EQ(db.addKxDbObject(id, obj), Kxen::eOk);
+    }
+    size_t placeholders = 0;
+    db.forEachId(
+        [&](KxDbObjectId id) { placeholders += KxDbPlaceHolder::cast(id.stub()->object) != nullptr; });
+    const std::string one = written(db, 1);
+    const size_t decl = one.find("\nACDBPLACEHOLDER\n");
+    ASSERT_NE(decl, std::string::npos);
+    const size_t count = one.find(" 91\n", decl);
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_EQ(std::stoul(one.substr(count + 4, 12)), placeholders);
+    EXPECT_TRUE(written(db, 4) == one);
 }
 
 TEST(DxfParallelSave, AFileThatFillsUpWhileThreadsWriteLeavesTheTargetAlone) {
