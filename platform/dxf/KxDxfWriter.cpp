@@ -785,9 +785,15 @@ void KxDxfWriter::entityRuns(const std::vector<SpaceEntity>& top) {
         Piece p = running.front().get();
         running.pop_front();
         if (launched < pieces) launch();
-        m_out.append(p.text);
         m_written.insert(m_written.end(), p.written.begin(), p.written.end());
-        flushIfFull();
+        if (m_sink) {
+            // A piece goes on as it is, without a copy into the text of its own.
+            if (!m_out.empty()) m_sink->put(m_out);
+            m_out.clear();
+            m_sink->put(p.text);
+        } else {
+            m_out.append(p.text);
+        }
     }
 }
 

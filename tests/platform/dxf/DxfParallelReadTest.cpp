@@ -204,15 +204,26 @@ TEST(DxfParallelRead, TheDrawingDoesNotDependOnTheThreads) {
     }
 }
 
-TEST(DxfParallelRead, ABrokenGroupFarInIsReportedAsByOneReader) {
-    std::string text = drawing(mixedEntities(10000));
+TEST(DxfParallelRead, ABrokenFileIsReportedAsByOneReader) {
     // Late in the section, where a helper meets it first: a group code that is no number.
-    const size_t at = text.find("\n0\nLINE\n", text.size() * 3 / 4);
+    std::string badGroup = drawing(mixedEntities(10000));
+    const size_t at = badGroup.find("\n0\nLINE\n", badGroup.size() * 3 / 4);
     ASSERT_NE(at, std::string::npos);
-    text.insert(at + 1, "x7\n");
-    const ReadOutcome one = readWith(text, 1);
-    ASSERT_NE(one.error, "");
-    EXPECT_EQ(readWith(text, 4).error, one.error);
+    badGroup.insert(at + 1, "x7\n");
+    // Two dictionaries, each the owner of the other, after enough objects that owners are checked
+    // on several threads.
+    const std::string loop = drawing(mixedEntities(20000), groups({{0, "DICTIONARY"},
+                                                                   {5, "90040"},
+                                                                   {330, "90041"},
+                                                                   {100, "AcDbDictionary"},
+                                                                   {0, "DICTIONARY"},
+                                                                   {5, "90041"},
+                                                                   {330, "90040"},
+                                                                   {100, "AcDbDictionary"}}));
+    for (const std::string* text : {static_cast<const std::string*>(&badGroup), &loop}) {
+        const ReadOutcome one = readWith(*text, 1);
+        ASSERT_NE(one.error, "");
+        EXPECT_EQ(readWith(*text, 4).error, one.error);
+    }
 }
-
 }  // namespace
