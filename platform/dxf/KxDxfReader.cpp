@@ -65,6 +65,7 @@ bool KxDxfReader::readGroups() {
         fail(t.pos, "group code " + std::to_string(t.code) + " where a new object (group 0) was expected");
     m_typeInText = kxdxfTrim(t.text);
     m_type.assign(m_typeInText);
+    m_kind = kindOf(m_typeInText);
     m_recPos = t.pos;
     m_rec.clear();
     while (m_tok.next(t)) {
@@ -75,6 +76,28 @@ bool KxDxfReader::readGroups() {
         m_rec.push_back(t);
     }
     return true;
+}
+
+KxDxfReader::RecordKind KxDxfReader::kindOf(std::string_view t) {
+    switch (t.size()) {
+        case 3:
+            return t == "EOF" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 5:
+            return t == "BLOCK" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 6:
+            if (t == "ENDSEC" || t == "ENDBLK") return RecordKind::EndOfRun;
+            if (t == "INSERT") return RecordKind::Insert;
+            if (t == "VERTEX") return RecordKind::Vertex;
+            if (t == "ATTRIB") return RecordKind::Attrib;
+            if (t == "SEQEND") return RecordKind::SeqEnd;
+            return RecordKind::Other;
+        case 7:
+            return t == "SECTION" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 8:
+            return t == "POLYLINE" ? RecordKind::Polyline : RecordKind::Other;
+        default:
+            return RecordKind::Other;
+    }
 }
 
 // ---- sections ----

@@ -48,8 +48,8 @@ class KxDxfReader {
     void readEntities();
     void readObjects();
     void keepSection(const std::string& name);
-    // Entities until a record of type `stop` (left in m_rec) or the end of the section.
-    void readEntityRun(KxDbObjectId container, const char* stop);
+    // Entities until their run ends: at the section's end or a block's start or end (left in m_type).
+    void readEntityRun(KxDbObjectId container);
     KxDbObjectId readEntityWithSequence(KxDbObjectId container);
     bool isRepeatOfRead();
     void skipEntityWithSequence();
@@ -136,6 +136,10 @@ class KxDxfReader {
 
     std::string m_type;
     std::string_view m_typeInText;  // m_type where the text has it
+    // What entity runs ask of a record's type, asked once a record.
+    enum class RecordKind : uint8_t { Other, EndOfRun, Polyline, Insert, Vertex, Attrib, SeqEnd };
+    static RecordKind kindOf(std::string_view type);
+    RecordKind m_kind = RecordKind::Other;
     uint64_t m_recPos = 0;
     std::vector<KxDxfToken> m_rec;
     bool m_recPending = false;
@@ -190,6 +194,7 @@ class KxDxfReader {
         size_t at = 0;                                 // where the record starts
         uint32_t size = 0, lines = 0, recordLine = 0;  // its bytes, its lines, the line of its "0"
         bool rawContainer = false;                     // a VERTEX made for a polyline kept as groups
+        RecordKind kind = RecordKind::Other;
         std::string_view type;
         std::unique_ptr<KxDbObject> object;
         uint64_t handle = 0;

@@ -158,6 +158,7 @@ bool KxDxfReader::takeBuiltAhead() {
     m_takenAt = at;
     m_takenLine = line;
     m_type = b.type;
+    m_kind = b.kind;
     m_recPos = line + b.recordLine;
     m_rec.clear();
     m_tok.seek(at + b.size, line + b.lines);
@@ -177,13 +178,12 @@ void KxDxfReader::buildPiece(size_t stopAt, AheadPiece& piece) {
             b.at = m_tok.offset();
             const uint64_t lineAt = m_tok.position();
             if (b.at >= stopAt || !readGroups()) break;
-            if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION" || m_type == "BLOCK" ||
-                m_type == "ENDBLK")
-                break;
-            const bool vertex = m_type == "VERTEX", seqEnd = m_type == "SEQEND";
-            const bool member = (seq == Sequence::Insert && (seqEnd || m_type == "ATTRIB")) ||
+            if (m_kind == RecordKind::EndOfRun) break;
+            const bool vertex = m_kind == RecordKind::Vertex, seqEnd = m_kind == RecordKind::SeqEnd;
+            const bool attrib = m_kind == RecordKind::Attrib;
+            const bool member = (seq == Sequence::Insert && (seqEnd || attrib)) ||
                                 (seq == Sequence::Polyline && (seqEnd || vertex));
-            const bool unsure = seq == Sequence::Unknown && (seqEnd || vertex || m_type == "ATTRIB");
+            const bool unsure = seq == Sequence::Unknown && (seqEnd || vertex || attrib);
             // Only a vertex is made differently by its container: it needs its polyline known.
             const bool make = !vertex || (!unsure && (!member || polyline));
             const KxDbObject* made = nullptr;
@@ -192,16 +192,17 @@ void KxDxfReader::buildPiece(size_t stopAt, AheadPiece& piece) {
                 b.lines = static_cast<uint32_t>(m_tok.position() - lineAt);
                 b.recordLine = static_cast<uint32_t>(m_recPos - lineAt);
                 b.type = m_typeInText;
+                b.kind = m_kind;
                 made = b.object.get();
                 piece.push_back(std::move(b));
             }
             if (member || unsure) {
                 if (seqEnd) seq = Sequence::None;
-            } else if (m_type == "POLYLINE") {
+            } else if (m_kind == RecordKind::Polyline) {
                 seq = Sequence::Polyline;
                 polyline = made;
             } else {
-                seq = m_type == "INSERT" ? Sequence::Insert : Sequence::None;
+                seq = m_kind == RecordKind::Insert ? Sequence::Insert : Sequence::None;
             }
         }
     } catch (...) {

@@ -91,7 +91,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         // A vertex made for a polyline of another kind than the one it is read into is read again.
         const KxDbObject* c = container.stub() ? container.stub()->object : nullptr;
         if (place == Place::Entity &&
-            (b->type != "VERTEX" || (kxdbRawTags(c) != nullptr) == b->rawContainer)) {
+            (b->kind != RecordKind::Vertex || (kxdbRawTags(c) != nullptr) == b->rawContainer)) {
             if (b->rawWithNames) m_rawWithNames.push_back(b->rawWithNames);
             KxDbObjectId owner = b->owner;
             if (b->ownerHandle) m_db->getKxDbObjectId(owner, true, KxDbHandle(b->ownerHandle));
