@@ -220,7 +220,9 @@ TEST(DxfParallelRead, ABrokenFileIsReportedAsByOneReader) {
                                                                    {5, "90041"},
                                                                    {330, "90040"},
                                                                    {100, "AcDbDictionary"}}));
-    for (const std::string* text : {static_cast<const std::string*>(&badGroup), &loop}) {
+    // Cut off inside a record, with no end to the section.
+    const std::string cut = drawing(mixedEntities(10000)).substr(0, badGroup.size() * 4 / 5);
+    for (const std::string* text : {static_cast<const std::string*>(&badGroup), &loop, &cut}) {
         const ReadOutcome one = readWith(*text, 1);
         ASSERT_NE(one.error, "");
         EXPECT_EQ(readWith(*text, 4).error, one.error);
