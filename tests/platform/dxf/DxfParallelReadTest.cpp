@@ -94,6 +94,12 @@ std::string mesh(int handle) {
            groups({{0, "SEQEND"}, {5, hex(handle + 5001)}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}});
 }
 
+// A line's own groups after its common ones, with `x1` as the end's x.
+std::string lineGeometry(const std::string& x1 = "1.0") {
+    return groups(
+        {{100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, x1}, {21, "1.0"}, {31, "0.0"}});
+}
+
 // An extension dictionary and a reactor read after the entity that names them.
 const std::string kForward = groups({{0, "LINE"},
                                      {5, "9020"},
@@ -105,30 +111,13 @@ const std::string kForward = groups({{0, "LINE"},
                                      {102, "}"},
                                      {330, "1F"},
                                      {100, "AcDbEntity"},
-                                     {8, "0"},
-                                     {100, "AcDbLine"},
-                                     {10, "0.0"},
-                                     {20, "0.0"},
-                                     {30, "0.0"},
-                                     {11, "1.0"},
-                                     {21, "1.0"},
-                                     {31, "0.0"}}) +
-                             line("9021");
+                                     {8, "0"}}) +
+                             lineGeometry() + line("9021");
 const std::string kForwardObjects =
     groups({{0, "DICTIONARY"}, {5, "9030"}, {330, "9020"}, {100, "AcDbDictionary"}, {281, "1"}});
 // Repairs: a line without a handle, a handle taken twice, a decimal comma, a stray byte in UTF-8 text.
-const std::string kRepairs = groups({{0, "LINE"},
-                                     {330, "1F"},
-                                     {100, "AcDbEntity"},
-                                     {8, "0"},
-                                     {100, "AcDbLine"},
-                                     {10, "0.0"},
-                                     {20, "0.0"},
-                                     {30, "0.0"},
-                                     {11, "1,5"},
-                                     {21, "1.0"},
-                                     {31, "0.0"}}) +
-                             line("1005") +
+const std::string kRepairs = groups({{0, "LINE"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}}) +
+                             lineGeometry("1,5") + line("1005") +
                              groups({{0, "TEXT"},
                                      {5, "9040"},
                                      {330, "1F"},
