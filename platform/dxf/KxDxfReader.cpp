@@ -81,18 +81,19 @@ bool KxDxfReader::readGroups() {
 KxDxfReader::RecordKind KxDxfReader::kindOf(std::string_view t) {
     switch (t.size()) {
         case 3:
-            return t == "EOF" ? RecordKind::EndOfRun : RecordKind::Other;
+            return t == "EOF" ? RecordKind::SectionEnd : RecordKind::Other;
         case 5:
-            return t == "BLOCK" ? RecordKind::EndOfRun : RecordKind::Other;
+            return t == "BLOCK" ? RecordKind::BlockStart : RecordKind::Other;
         case 6:
-            if (t == "ENDSEC" || t == "ENDBLK") return RecordKind::EndOfRun;
+            if (t == "ENDSEC") return RecordKind::SectionEnd;
+            if (t == "ENDBLK") return RecordKind::BlockEnd;
             if (t == "INSERT") return RecordKind::Insert;
             if (t == "VERTEX") return RecordKind::Vertex;
             if (t == "ATTRIB") return RecordKind::Attrib;
             if (t == "SEQEND") return RecordKind::SeqEnd;
             return RecordKind::Other;
         case 7:
-            return t == "SECTION" ? RecordKind::EndOfRun : RecordKind::Other;
+            return t == "SECTION" ? RecordKind::SectionEnd : RecordKind::Other;
         case 8:
             return t == "POLYLINE" ? RecordKind::Polyline : RecordKind::Other;
         default:

@@ -137,7 +137,20 @@ class KxDxfReader {
     std::string m_type;
     std::string_view m_typeInText;  // m_type where the text has it
     // What entity runs ask of a record's type, asked once a record.
-    enum class RecordKind : uint8_t { Other, EndOfRun, Polyline, Insert, Vertex, Attrib, SeqEnd };
+    enum class RecordKind : uint8_t {
+        Other,
+        SectionEnd,
+        BlockStart,
+        BlockEnd,
+        Polyline,
+        Insert,
+        Vertex,
+        Attrib,
+        SeqEnd
+    };
+    static bool endsEntityRun(RecordKind k) {
+        return k == RecordKind::SectionEnd || k == RecordKind::BlockStart || k == RecordKind::BlockEnd;
+    }
     static RecordKind kindOf(std::string_view type);
     RecordKind m_kind = RecordKind::Other;
     uint64_t m_recPos = 0;
@@ -205,12 +218,14 @@ class KxDxfReader {
     // One array a piece, reused from piece to piece: made by the reader, so that the helpers' heaps
     // hold the drawing's objects only and not holes where arrays were.
     using AheadPiece = std::vector<BuiltAhead>;
-    void startBuildingAhead();
+    // From where reading stands, up to the section's end: its entities made on other threads; in
+    // BLOCKS, the entities of every block.
+    void startBuildingAhead(bool blocks);
     void stopBuildingAhead();
     void launchPiece();
     bool takeBuiltAhead();
     // A helper's work: the records that start before `stopAt`, each made where it needs nothing shared.
-    void buildPiece(size_t stopAt, AheadPiece& records);
+    void buildPiece(size_t stopAt, bool blocks, AheadPiece& records);
     bool makeAhead(const KxDbObject* container, BuiltAhead& b);
     KxDbDxfVersion dxfVersion() const;
     void setTextEncoding(bool utf8, const std::string& codePage);
@@ -221,6 +236,7 @@ class KxDxfReader {
     std::unique_ptr<KxDbHandleIndex> m_handlesForHelpers;
     std::vector<size_t> m_pieceStarts;  // each piece's first record, and the end of the last
     size_t m_piecesLaunched = 0, m_piecesTaken = 0;
+    bool m_aheadInBlocks = false;
     AheadPiece m_piece;  // the piece being taken, from m_pieceNext on
     std::vector<AheadPiece> m_spareArrays;
     size_t m_pieceNext = 0;

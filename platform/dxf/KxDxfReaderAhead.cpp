@@ -77,7 +77,7 @@ KxDxfReader::KxDxfReader(const KxDxfReader& main, const KxDbHandleIndex& handles
     setTextEncoding(main.m_codec.isUtf8(), main.m_codePage);
 }
 
-void KxDxfReader::startBuildingAhead() {
+void KxDxfReader::startBuildingAhead(bool blocks) {
     const unsigned threads = kxdxfThreads();
     if (threads <= 1 || m_tok.binary() || m_inRepeatedSection || m_headlessSection) return;
     const size_t from = m_tok.offset();
@@ -89,6 +89,7 @@ void KxDxfReader::startBuildingAhead() {
     m_pieceStarts.push_back(end);
     m_handlesForHelpers = std::make_unique<KxDbHandleIndex>(m_db->handleIndexCopy());
     m_piecesLaunched = m_piecesTaken = 0;
+    m_aheadInBlocks = blocks;
     while (m_piecesLaunched + 1 < m_pieceStarts.size() && m_running.size() < 2 * threads) launchPiece();
 }
 
@@ -102,10 +103,10 @@ void KxDxfReader::launchPiece() {
     } else {
         records.reserve(kPieceBytes / 32);  // room for the shortest records there are
     }
-    m_running.push_back(
-        std::async(std::launch::async, [this, from, stopAt, r = std::move(records)]() mutable {
+    m_running.push_back(std::async(
+        std::launch::async, [this, from, stopAt, blocks = m_aheadInBlocks, r = std::move(records)]() mutable {
             KxDxfReader helper(*this, *m_handlesForHelpers, from);
-            helper.buildPiece(stopAt, r);
+            helper.buildPiece(stopAt, blocks, r);
             return std::move(r);
         }));
 }
@@ -166,7 +167,7 @@ bool KxDxfReader::takeBuiltAhead() {
     return true;
 }
 
-void KxDxfReader::buildPiece(size_t stopAt, AheadPiece& piece) {
+void KxDxfReader::buildPiece(size_t stopAt, bool blocks, AheadPiece& piece) {
     // Which sequence the next record is in (readEntityWithSequence's rule), unknown at the start.
     enum class Sequence { Unknown, None, Insert, Polyline } seq = Sequence::Unknown;
     const KxDbObject* polyline = nullptr;  // the polyline whose vertices come, when made here
@@ -178,7 +179,13 @@ void KxDxfReader::buildPiece(size_t stopAt, AheadPiece& piece) {
             b.at = m_tok.offset();
             const uint64_t lineAt = m_tok.position();
             if (b.at >= stopAt || !readGroups()) break;
-            if (m_kind == RecordKind::EndOfRun) break;
+            if (m_kind == RecordKind::SectionEnd) break;
+            if (m_kind == RecordKind::BlockStart || m_kind == RecordKind::BlockEnd) {
+                // Among blocks, the reader makes the block's own records: a new run begins.
+                if (!blocks) break;
+                seq = Sequence::None;
+                continue;
+            }
             const bool vertex = m_kind == RecordKind::Vertex, seqEnd = m_kind == RecordKind::SeqEnd;
             const bool attrib = m_kind == RecordKind::Attrib;
             const bool member = (seq == Sequence::Insert && (seqEnd || attrib)) ||

@@ -59,6 +59,7 @@ KxDbObjectId KxDxfReader::syntheticRecord(const std::string& fileName) {
 }
 
 void KxDxfReader::readBlocks() {
+    startBuildingAhead(true);
     while (readRecord()) {
         if (m_type != "BLOCK") break;
         // The record: the BLOCK's owner, else the record of its name, else one made up (R12).
@@ -116,13 +117,14 @@ void KxDxfReader::readBlocks() {
                  "block \"" + name + "\" never ends (no ENDBLK before \"" + m_type.substr(0, 40) + "\")");
         }
     }
+    stopBuildingAhead();
     expectSectionEnd("BLOCKS");
 }
 
 void KxDxfReader::readEntities() {
     // An R12 file without a model space block: make its record.
     if (m_info->modelSpace.isNull()) syntheticRecord("*Model_Space");
-    startBuildingAhead();  // a large section: its entities made on other threads meanwhile
+    startBuildingAhead(false);  // a large section: its entities made on other threads meanwhile
     readEntityRun(m_info->modelSpace);
     stopBuildingAhead();
     expectSectionEnd("ENTITIES");
@@ -130,7 +132,7 @@ void KxDxfReader::readEntities() {
 
 void KxDxfReader::readEntityRun(KxDbObjectId container) {
     while (readRecord()) {
-        if (m_kind == RecordKind::EndOfRun) {
+        if (endsEntityRun(m_kind)) {
             m_recPending = true;
             return;
         }

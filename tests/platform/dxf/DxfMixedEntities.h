@@ -17,19 +17,20 @@ inline std::string hex(int v) {
 // Entities of every way a writer handles them, in turn: plain lines on two layers, text that is no
 // ASCII, old-style polylines with their vertices, a class the host does not know (kept as tags),
 // entities in paper space, a layer name the file lacks (kept as read), properties kept aside.
-inline std::string mixedEntities(int count, int firstHandle = 0x1000) {
+// `space` is the owner of all but the paper space ones (a block's record, for a block's entities).
+inline std::string mixedEntities(int count, int firstHandle = 0x1000, const std::string& space = "1F") {
     std::string body;
     int h = firstHandle;
     for (int k = 0; k < count; ++k) {
         const std::string x = std::to_string(k % 997) + ".25";
         switch (k % 7) {
             case 0:
-                body += line(hex(h++), k % 2 ? "WALLS" : "0");
+                body += line(hex(h++), k % 2 ? "WALLS" : "0", space);
                 break;
             case 1:
                 body += groups({{0, "TEXT"},
                                 {5, hex(h++)},
-                                {330, "1F"},
+                                {330, space},
                                 {100, "AcDbEntity"},
                                 {8, "WALLS"},
                                 {100, "AcDbText"},
@@ -47,7 +48,7 @@ inline std::string mixedEntities(int count, int firstHandle = 0x1000) {
                 const std::string polyline = hex(h++);
                 body += groups({{0, "POLYLINE"},
                                 {5, polyline},
-                                {330, "1F"},
+                                {330, space},
                                 {100, "AcDbEntity"},
                                 {8, "0"},
                                 {100, "AcDb2dPolyline"},
@@ -73,7 +74,7 @@ inline std::string mixedEntities(int count, int firstHandle = 0x1000) {
             case 3:
                 body += groups({{0, "KXTHING"},
                                 {5, hex(h++)},
-                                {330, "1F"},
+                                {330, space},
                                 {100, "AcDbEntity"},
                                 {8, "WALLS"},
                                 {100, "KxThing"},
@@ -96,12 +97,12 @@ inline std::string mixedEntities(int count, int firstHandle = 0x1000) {
                                 {31, "0.0"}});
                 break;
             case 5:
-                body += line(hex(h++), "NOT_IN_THE_FILE");
+                body += line(hex(h++), "NOT_IN_THE_FILE", space);
                 break;
             default:
                 body += groups({{0, "LINE"},
                                 {5, hex(h++)},
-                                {330, "1F"},
+                                {330, space},
                                 {100, "AcDbEntity"},
                                 {8, "WALLS"},
                                 {62, "3"},

@@ -137,6 +137,44 @@ std::string withFragment(const std::string& fragment, const std::string& objects
                    objects);
 }
 
+// A drawing whose blocks hold most of its entities: many blocks of a few entities each.
+std::string manyBlocks(int count) {
+    std::string records, defs;
+    for (int k = 0; k < count; ++k) {
+        const int h = 0x80000 + 4 * k;
+        const std::string record = hex(h), name = "*U" + std::to_string(k);
+        records += groups({{0, "BLOCK_RECORD"},
+                           {5, record},
+                           {330, "1"},
+                           {100, "AcDbSymbolTableRecord"},
+                           {100, "AcDbBlockTableRecord"},
+                           {2, name}});
+        defs += groups({{0, "BLOCK"},
+                        {5, hex(h + 1)},
+                        {330, record},
+                        {100, "AcDbEntity"},
+                        {8, "0"},
+                        {100, "AcDbBlockBegin"},
+                        {2, name},
+                        {70, "1"},
+                        {10, "0.0"},
+                        {20, "0.0"},
+                        {30, "0.0"},
+                        {3, name}}) +
+                mixedEntities(7, 0x200000 + 16 * k, record) +
+                groups({{0, "ENDBLK"},
+                        {5, hex(h + 2)},
+                        {330, record},
+                        {100, "AcDbEntity"},
+                        {8, "0"},
+                        {100, "AcDbBlockEnd"}});
+    }
+    std::string t = tables(), b = blocks();
+    t.insert(t.find("0\nENDTAB\n0\nENDSEC\n"), records);
+    b.insert(b.rfind("0\nENDSEC\n"), defs);
+    return header("AC1032") + t + b + entities(mixedEntities(100)) + objects("") + eof();
+}
+
 std::string withCrLf(std::string text) {
     std::string out;
     for (char c : text) {
@@ -173,6 +211,7 @@ TEST(DxfParallelRead, TheDrawingDoesNotDependOnTheThreads) {
         {"pointers to objects read later", withFragment(kForward, kForwardObjects)},
         {"repairs to report", withFragment(kRepairs)},
         {"CR LF line ends", withCrLf(drawing(mixedEntities(10000)))},
+        {"entities in blocks", manyBlocks(1500)},
         {"comments between entities", withComments(drawing(mixedEntities(10000)))},
     };
     for (const Case& c : cases) {

@@ -161,10 +161,11 @@ inline std::string blocks() {
                    {0, "ENDSEC"}});
 }
 
-inline std::string line(const std::string& handle, const std::string& layer = "0") {
+inline std::string line(const std::string& handle, const std::string& layer = "0",
+                        const std::string& owner = "1F") {
     return groups({{0, "LINE"},
                    {5, handle},
-                   {330, "1F"},
+                   {330, owner},
                    {100, "AcDbEntity"},
                    {8, layer},
                    {100, "AcDbLine"},
