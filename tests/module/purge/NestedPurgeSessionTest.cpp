@@ -95,53 +95,14 @@ TEST(NestedPurgeSession, PassesPrintAndEraseWhatWalkingEveryPassDoes) {
         }
 }
 
-// The session answers as collection and filter would at each step, and walks the drawing only
-// when something other than an erasure happened.
-TEST(NestedPurgeSession, AnswersLikeCollectAndFilterAndWalksOnlyAfterOtherChanges) {
-    PurgeDrawing d;
-    buildNestedDrawing(d, 3);
-    KxDbPurgeFilterSession session(d.db.get(), kPurgeAllTypesMask, nullptr);
-    auto expected = [&] {
-        KxDbObjectIdArray ids, none;
-        int index = -1;
-        DbPurgeHelper::collectIdsForPurging(d.db.get(), kPurgeAllTypesMask, none, nullptr, ids, index);
-        d.db->purge(ids);
-        return ids.vec();
-    };
-    auto answer = [&] {
-        KxDbObjectIdArray ids;
-        int index = -1;
-        EXPECT_TRUE(session.collectUnreferenced(ids, index));
-        return ids.vec();
-    };
-    EXPECT_EQ(answer(), expected());
-    // Erase what is free, as a pass does, three times: the chain frees one level each time.
-    for (int pass = 0; pass < 3; ++pass) {
-        for (KxDbObjectId id : answer()) {
-            KxDbObjectPointer<KxDbObject> obj(id, KxDb::kForWrite);
-            kxediEraseBTRContents(obj.object());
-            obj->erase();
-        }
-        EXPECT_EQ(answer(), expected()) << "pass " << pass;
-        // Erasures need no new walk; the last pass empties the group, a new candidate.
-        EXPECT_EQ(session.rebuilds(), pass < 2 ? 1 : 2) << "pass " << pass;
-    }
-    // A new object: the session walks again, and still agrees.
-    KxDbObjectId fresh = d.layer(L"Fresh");
-    std::vector<KxDbObjectId> now = answer();
-    EXPECT_EQ(now, expected());
-    EXPECT_NE(std::find(now.begin(), now.end(), fresh), now.end());
-    EXPECT_EQ(session.rebuilds(), 3);
-}
-// Changes between answers that the session must follow: after each step it answers as collection
-// and filter would, and walks the drawing again only after a change other than an erasure.
+// A drawing with a nested purge's session on it, and what collection and filter answer instead.
 class SessionProbe {
   public:
     SessionProbe() : session(d.db.get(), kPurgeAllTypesMask, nullptr) {}
     std::vector<KxDbObjectId> answer() {
         KxDbObjectIdArray ids;
         int index = -1;
-        session.collectUnreferenced(ids, index);
+        found = session.collectUnreferenced(ids, index);
         return ids.vec();
     }
     std::vector<KxDbObjectId> expected() {
@@ -168,8 +129,34 @@ class SessionProbe {
 
     PurgeDrawing d;
     KxDbPurgeFilterSession session;
+    bool found = false;  // what the last answer returned
 };
 
+// The session answers as collection and filter would at each step, and walks the drawing only
+// when something other than an erasure happened.
+TEST(NestedPurgeSession, AnswersLikeCollectAndFilterAndWalksOnlyAfterOtherChanges) {
+    SessionProbe p;
+    buildNestedDrawing(p.d, 3);
+    EXPECT_EQ(p.answer(), p.expected());
+    EXPECT_TRUE(p.found);
+    // Erase what is free, as a pass does, three times: the chain frees one level each time.
+    for (int pass = 0; pass < 3; ++pass) {
+        p.purgeAnswered();
+        EXPECT_EQ(p.answer(), p.expected()) << "pass " << pass;
+        EXPECT_TRUE(p.found);
+        // Erasures need no new walk; the last pass empties the group, a new candidate.
+        EXPECT_EQ(p.session.rebuilds(), pass < 2 ? 1 : 2) << "pass " << pass;
+    }
+    // A new object: the session walks again, and still agrees.
+    KxDbObjectId fresh = p.d.layer(L"Fresh");
+    std::vector<KxDbObjectId> now = p.answer();
+    EXPECT_EQ(now, p.expected());
+    EXPECT_NE(std::find(now.begin(), now.end(), fresh), now.end());
+    EXPECT_EQ(p.session.rebuilds(), 3);
+}
+
+// Changes between answers that the session must follow: after each step it answers as collection
+// and filter would, and walks the drawing again only after a change other than an erasure.
 struct SessionCase {
     const char* name;
     // Builds the drawing, changes it step by step and calls `check` after each step with whether
