@@ -31,7 +31,13 @@ void kxcadStopServices() {
 void kxcadEndSession() {
     kxrxDynamicLinker()->unloadAll();
     kxcadRemoveHostCommands();
+#ifdef NDEBUG
+    // The process ends next: the drawing's memory goes with it.
+    kxDocManagerPtr()->abandonAll();
+#else
+    // Checked builds free every object, so that a leak or a fault in a destructor shows.
     kxDocManagerPtr()->closeAll();
+#endif
     kxcadStopServices();
     kxedFlushOutput();
 }

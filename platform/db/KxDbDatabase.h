@@ -86,6 +86,9 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
     Kxen::ErrorStatus getKxDbObjectId(KxDbObjectId& id, bool createIfNotFound, const KxDbHandle& handle,
                                       uint32_t xRefId = 0);
     KxDbObjectId idFromHandle(KxDbHandle handle) const;
+    // The handle table as it stands, for lookups on other threads while this database grows: stubs
+    // never move and never change their handle.
+    KxDbHandleIndex handleIndexCopy() const { return m_byHandle; }
 
     KxDbHandle handseed() const { return KxDbHandle(m_nextHandle); }
     void setHandseed(KxDbHandle h);

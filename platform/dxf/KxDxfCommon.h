@@ -26,5 +26,5 @@ constexpr uint16_t kxdxfMarkerAsReadSlot = 0xFFFE;
 const char* kxdxfAliasForMarker(std::string_view marker);
 // True for the dictionary types (their group 3 entries are names of the host's own).
 bool kxdxfIsDictionaryType(std::string_view type);
-// How many threads a save may use (see kxdxfSetThreads): 1 for none besides the caller's.
+// How many threads a read or a save may use (see kxdxfSetThreads): 1 for none besides the caller's.
 unsigned kxdxfThreads();

@@ -30,6 +30,9 @@ KXHOST_API bool kxdxfWriteFile(const KxDbDatabase& db, const std::string& path, 
                                std::vector<KxString>* notes = nullptr);
 KXHOST_API bool kxdxfWriteString(const KxDbDatabase& db, std::string& out, KxString& error);
 
-// How many threads a save may use to write entities (0, the default: up to four, as the machine has
-// cores; 1: none besides the caller's). What is written does not depend on it.
+// How many threads a read or a save may use (0, the default: up to four, as the machine has cores;
+// 1: none besides the caller's). What is read or written does not depend on it.
 KXHOST_API void kxdxfSetThreads(unsigned threads);
+// How many entities the reads so far took from helper threads (a large ENTITIES section is made on
+// several): for benchmarks and tests, which check that the threads were used.
+KXHOST_API uint64_t kxdxfEntitiesMadeAhead();

@@ -8,7 +8,9 @@
 #include "dxf/KxDxfCommon.h"
 
 KxDxfReader::KxDxfReader(std::string_view data) : m_data(data), m_tok(data) {}
-KxDxfReader::~KxDxfReader() = default;
+KxDxfReader::~KxDxfReader() {
+    m_running.clear();  // the helpers first: they read this reader
+}
 
 void KxDxfReader::fail(uint64_t pos, const std::string& what) {
     throw KxDxfError{pos, what};
@@ -16,6 +18,7 @@ void KxDxfReader::fail(uint64_t pos, const std::string& what) {
 
 void KxDxfReader::issue(KxDbAuditCode code, uint64_t line, KxDbHandle handle, std::string message,
                         bool fixed) {
+    if (m_main) throw BuildInOrder{};  // a helper reports nothing: the record is left to the reader
     if (m_audit) m_audit->report(code, handle, line, std::move(message), fixed);
 }
 
@@ -44,6 +47,14 @@ bool KxDxfReader::readRecord() {
         return true;
     }
     if (m_atEnd) return false;
+    m_taken = nullptr;
+    if (!m_piece.empty() || !m_running.empty()) {
+        if (takeBuiltAhead()) return true;
+    }
+    return readGroups();
+}
+
+bool KxDxfReader::readGroups() {
     m_tok.clearChunks();
     KxDxfToken t;
     if (!m_tok.next(t)) {
@@ -52,7 +63,9 @@ bool KxDxfReader::readRecord() {
     }
     if (t.code != 0)
         fail(t.pos, "group code " + std::to_string(t.code) + " where a new object (group 0) was expected");
-    m_type.assign(kxdxfTrim(t.text));
+    m_typeInText = kxdxfTrim(t.text);
+    m_type.assign(m_typeInText);
+    m_kind = kindOf(m_typeInText);
     m_recPos = t.pos;
     m_rec.clear();
     while (m_tok.next(t)) {
@@ -63,6 +76,28 @@ bool KxDxfReader::readRecord() {
         m_rec.push_back(t);
     }
     return true;
+}
+
+KxDxfReader::RecordKind KxDxfReader::kindOf(std::string_view t) {
+    switch (t.size()) {
+        case 3:
+            return t == "EOF" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 5:
+            return t == "BLOCK" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 6:
+            if (t == "ENDSEC" || t == "ENDBLK") return RecordKind::EndOfRun;
+            if (t == "INSERT") return RecordKind::Insert;
+            if (t == "VERTEX") return RecordKind::Vertex;
+            if (t == "ATTRIB") return RecordKind::Attrib;
+            if (t == "SEQEND") return RecordKind::SeqEnd;
+            return RecordKind::Other;
+        case 7:
+            return t == "SECTION" ? RecordKind::EndOfRun : RecordKind::Other;
+        case 8:
+            return t == "POLYLINE" ? RecordKind::Polyline : RecordKind::Other;
+        default:
+            return RecordKind::Other;
+    }
 }
 
 // ---- sections ----
@@ -161,7 +196,12 @@ void KxDxfReader::startDatabase() {
     m_info->version = KxDbDxfVersion::R12;  // until the header says otherwise
     m_info->acadVer = "AC1009";
     m_db->setDxfVersion(m_info->version);
-    m_codec.setEncoding(false, "ANSI_1252");
+    setTextEncoding(false, "ANSI_1252");
+}
+
+void KxDxfReader::setTextEncoding(bool utf8, const std::string& codePage) {
+    m_codec.setEncoding(utf8, codePage);
+    m_codePage = codePage;
 }
 
 // After "0 SECTION" at `pos`: its name, then the section.

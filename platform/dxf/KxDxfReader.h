@@ -1,6 +1,8 @@
 #pragma once
 // Reads a DXF file (ASCII or binary) into a new database.
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +28,14 @@ class KxDxfReader {
     bool binary() const { return m_tok.binary(); }
 
   private:
+    // A helper of `main` that makes the entities of one piece of its text on another thread (see
+    // KxDxfReaderAhead.cpp); it looks handles up in `handles`, a copy the reader made for it.
+    KxDxfReader(const KxDxfReader& main, const KxDbHandleIndex& handles, size_t from);
+
     enum class Place { TableRecord, Table, Entity, Object, BlockBegin, BlockEnd };
 
     bool readRecord();  // the next "0 TYPE" and its groups into m_type/m_rec; false at the end
+    bool readGroups();  // the same, from the text itself
     [[noreturn]] void fail(uint64_t pos, const std::string& what);
     void expectSectionEnd(const std::string& section);
 
@@ -41,8 +48,8 @@ class KxDxfReader {
     void readEntities();
     void readObjects();
     void keepSection(const std::string& name);
-    // Entities until a record of type `stop` (left in m_rec) or the end of the section.
-    void readEntityRun(KxDbObjectId container, const char* stop);
+    // Entities until their run ends: at the section's end or a block's start or end (left in m_type).
+    void readEntityRun(KxDbObjectId container);
     KxDbObjectId readEntityWithSequence(KxDbObjectId container);
     bool isRepeatOfRead();
     void skipEntityWithSequence();
@@ -58,7 +65,15 @@ class KxDxfReader {
     KxDbObjectId addToDatabase(KxDbObject* obj, uint64_t handle);
     void placeInContainer(Place place, KxDbObjectId id, KxDbObject* obj, KxDbObjectId container,
                           KxDbObjectId owner);
-    KxDbObject* createObject(const std::string& type, KxDbObjectId container);
+    // The record in m_type/m_rec as an object of its class, else kept as its groups; not in the
+    // drawing yet. `container` is the object the record is read into (for a VERTEX, its polyline).
+    std::unique_ptr<KxDbObject> makeObject(bool entity, const KxDbObject* container,
+                                           const RecordFrame& frame);
+    uint64_t handleOf(const RecordFrame& frame) const;
+    // The object made into the drawing: its handle, its lists, its owner.
+    KxDbObjectId addBuilt(Place place, KxDbObjectId container, std::unique_ptr<KxDbObject> made,
+                          uint64_t handle, KxDbObjectId owner);
+    KxDbObject* createObject(const std::string& type, const KxDbObject* container);
     void fillRaw(KxDbRawTags* raw, size_t from, size_t to, size_t handleAt, size_t ownerAt, bool isEntity);
     void fillFields(KxDbObject* obj, const KxDbDxfClass* cls, size_t from, size_t to, size_t handleAt,
                     size_t ownerAt);
@@ -120,6 +135,11 @@ class KxDxfReader {
     KxDxfCodec m_codec;
 
     std::string m_type;
+    std::string_view m_typeInText;  // m_type where the text has it
+    // What entity runs ask of a record's type, asked once a record.
+    enum class RecordKind : uint8_t { Other, EndOfRun, Polyline, Insert, Vertex, Attrib, SeqEnd };
+    static RecordKind kindOf(std::string_view type);
+    RecordKind m_kind = RecordKind::Other;
     uint64_t m_recPos = 0;
     std::vector<KxDxfToken> m_rec;
     bool m_recPending = false;
@@ -166,4 +186,47 @@ class KxDxfReader {
     uint64_t m_nextSectionPos = 0;
     std::unordered_set<std::string> m_sectionsRead;
     bool m_inRepeatedSection = false;
+
+    // ---- entities made ahead on other threads (KxDxfReaderAhead.cpp) ----
+    // Thrown in a helper: the record needs what only the reader in file order has.
+    struct BuildInOrder {};
+    struct BuiltAhead {
+        size_t at = 0;                                 // where the record starts
+        uint32_t size = 0, lines = 0, recordLine = 0;  // its bytes, its lines, the line of its "0"
+        bool rawContainer = false;                     // a VERTEX made for a polyline kept as groups
+        RecordKind kind = RecordKind::Other;
+        std::string_view type;
+        std::unique_ptr<KxDbObject> object;
+        uint64_t handle = 0;
+        KxDbObjectId owner;
+        uint64_t ownerHandle = 0;  // an owner read before it in this very section: found by the reader
+        KxDbRawTags* rawWithNames = nullptr;  // the object, when it is kept groups that name records
+    };
+    // One array a piece, reused from piece to piece: made by the reader, so that the helpers' heaps
+    // hold the drawing's objects only and not holes where arrays were.
+    using AheadPiece = std::vector<BuiltAhead>;
+    void startBuildingAhead();
+    void stopBuildingAhead();
+    void launchPiece();
+    bool takeBuiltAhead();
+    // A helper's work: the records that start before `stopAt`, each made where it needs nothing shared.
+    void buildPiece(size_t stopAt, AheadPiece& records);
+    bool makeAhead(const KxDbObject* container, BuiltAhead& b);
+    KxDbDxfVersion dxfVersion() const;
+    void setTextEncoding(bool utf8, const std::string& codePage);
+
+    const KxDxfReader* m_main = nullptr;  // set in a helper
+    const KxDbHandleIndex* m_aheadHandles = nullptr;
+    std::string m_codePage;  // as the codec was last set
+    std::unique_ptr<KxDbHandleIndex> m_handlesForHelpers;
+    std::vector<size_t> m_pieceStarts;  // each piece's first record, and the end of the last
+    size_t m_piecesLaunched = 0, m_piecesTaken = 0;
+    AheadPiece m_piece;  // the piece being taken, from m_pieceNext on
+    std::vector<AheadPiece> m_spareArrays;
+    size_t m_pieceNext = 0;
+    BuiltAhead* m_taken = nullptr;  // the record just read, when a helper made it
+    size_t m_takenAt = 0;
+    uint64_t m_takenLine = 0;
+    // Last, so destroyed first: waits for the helpers, which read the members above.
+    std::deque<std::future<AheadPiece>> m_running;
 };

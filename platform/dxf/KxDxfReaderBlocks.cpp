@@ -6,12 +6,6 @@
 #include "dxf/KxDxfCommon.h"
 #include "dxf/KxDxfReader.h"
 
-namespace {
-bool isSequenceOwner(std::string_view type) {
-    return type == "POLYLINE" || type == "INSERT";
-}
-}  // namespace
-
 // R12 files have no block records: make them, with a table, so blocks are held as in later files.
 KxDbObjectId KxDxfReader::syntheticRecord(const std::string& fileName) {
     std::string name = fileName;
@@ -111,7 +105,7 @@ void KxDxfReader::readBlocks() {
         KxDxfBlockEnds& ends = m_info->blockEnds[record.stub()];
         m_info->blocks.push_back(record);
         ends.begin = build(Place::BlockBegin, record);
-        readEntityRun(record, "ENDBLK");
+        readEntityRun(record);
         if (m_atEnd && !m_recPending)
             fail(m_tok.position(), "the file is truncated: section BLOCKS has no end");
         if (m_type == "ENDBLK") {
@@ -128,14 +122,15 @@ void KxDxfReader::readBlocks() {
 void KxDxfReader::readEntities() {
     // An R12 file without a model space block: make its record.
     if (m_info->modelSpace.isNull()) syntheticRecord("*Model_Space");
-    readEntityRun(m_info->modelSpace, nullptr);
+    startBuildingAhead();  // a large section: its entities made on other threads meanwhile
+    readEntityRun(m_info->modelSpace);
+    stopBuildingAhead();
     expectSectionEnd("ENTITIES");
 }
 
-void KxDxfReader::readEntityRun(KxDbObjectId container, const char* stop) {
+void KxDxfReader::readEntityRun(KxDbObjectId container) {
     while (readRecord()) {
-        if (m_type == "ENDSEC" || m_type == "EOF" || m_type == "SECTION" || (stop && m_type == stop) ||
-            m_type == "BLOCK" || m_type == "ENDBLK") {
+        if (m_kind == RecordKind::EndOfRun) {
             m_recPending = true;
             return;
         }
@@ -169,11 +164,11 @@ bool KxDxfReader::isRepeatOfRead() {
 }
 
 void KxDxfReader::skipEntityWithSequence() {
-    if (!isSequenceOwner(m_type)) return;
-    bool insert = m_type == "INSERT";
+    if (m_kind != RecordKind::Polyline && m_kind != RecordKind::Insert) return;
+    const RecordKind member = m_kind == RecordKind::Insert ? RecordKind::Attrib : RecordKind::Vertex;
     while (readRecord()) {
-        if (m_type == "SEQEND") return;
-        if (m_type != (insert ? "ATTRIB" : "VERTEX")) {
+        if (m_kind == RecordKind::SeqEnd) return;
+        if (m_kind != member) {
             m_recPending = true;
             return;
         }
@@ -181,17 +176,16 @@ void KxDxfReader::skipEntityWithSequence() {
 }
 
 KxDbObjectId KxDxfReader::readEntityWithSequence(KxDbObjectId container) {
-    bool sequence = isSequenceOwner(m_type);
-    bool insert = m_type == "INSERT";
+    const bool sequence = m_kind == RecordKind::Polyline || m_kind == RecordKind::Insert;
+    const RecordKind member = m_kind == RecordKind::Insert ? RecordKind::Attrib : RecordKind::Vertex;
     KxDbObjectId id = build(Place::Entity, container);
     if (!sequence) return id;
     while (readRecord()) {
-        bool member = insert ? m_type == "ATTRIB" : m_type == "VERTEX";
-        if (member) {
+        if (m_kind == member) {
             build(Place::Entity, id);
             continue;
         }
-        if (m_type == "SEQEND") {
+        if (m_kind == RecordKind::SeqEnd) {
             build(Place::Entity, id);
             return id;
         }

@@ -422,6 +422,7 @@ const KxDxfReader::ClassLayout& KxDxfReader::layoutOf(const KxDbDxfClass* cls) {
 
 void KxDxfReader::keepPending(KxDbObject* obj, const KxDbDxfField* field, const std::string& name,
                               int section, size_t index) {
+    if (m_main) throw BuildInOrder{};  // names are resolved by the reader, once every table is read
     obj->extra().keptTags.push_back(
         {static_cast<uint16_t>(section), static_cast<uint16_t>(index), KxDbDxfTag(field->code, name)});
 }

@@ -1,6 +1,8 @@
 // The end of reading: names that waited for their records, kept groups that name records,
 // proxies' classes, the header's objects, and owner chains checked for loops.
 #include <algorithm>
+#include <future>
+#include <unordered_set>
 
 #include "db/KxDbProxy.h"
 #include "dxf/KxDxfCommon.h"
@@ -133,26 +135,41 @@ void KxDxfReader::nameProxies() {
 }
 
 void KxDxfReader::checkOwnerLoops() {
-    // Owner chains are short (entity, block, block table); only a long one can hide a loop.
+    // Owner chains are short (entity, block, block table); only a long one can hide a loop. Finding
+    // the long ones reads every object once and changes nothing: a large drawing's objects are
+    // walked in runs on several threads, and the few long chains looked at in file order.
     constexpr int kShort = 64;
-    for (auto& [stub, pos] : m_placed) {
-        KxDbStub* s = stub;
-        int steps = 0;
-        while (s && s->object && steps < kShort) {
+    auto isLong = [&](KxDbStub* s) {
+        for (int steps = 0; s && s->object && steps < kShort; ++steps) {
             s = s->object->ownerId().stub();
             if (s && s->database != m_db.get()) s = nullptr;
-            ++steps;
         }
-        if (!s || !s->object) continue;
-        std::unordered_set<KxDbStub*> seen;
-        for (s = stub; s && s->object; s = s->object->ownerId().stub()) {
-            if (s->database != m_db.get()) break;
-            if (!seen.insert(s).second) {
-                uint64_t line = pos;
-                for (auto& [st2, p2] : m_placed)
-                    if (st2 == s) line = p2;
-                fail(line, "the owners of object " + kxutWideToUtf8(s->handle.toString()) + " form a loop");
+        return s && s->object;
+    };
+    constexpr size_t kPerRun = 8192;
+    const size_t runs = std::max<size_t>(1, std::min<size_t>(kxdxfThreads(), m_placed.size() / kPerRun));
+    std::vector<std::vector<size_t>> found(runs);
+    auto walk = [&](size_t r) {
+        for (size_t k = m_placed.size() * r / runs, end = m_placed.size() * (r + 1) / runs; k < end; ++k)
+            if (isLong(m_placed[k].first)) found[r].push_back(k);
+    };
+    std::vector<std::future<void>> helpers;
+    for (size_t r = 1; r < runs; ++r) helpers.push_back(std::async(std::launch::async, walk, r));
+    walk(0);
+    for (std::future<void>& h : helpers) h.get();
+    for (const std::vector<size_t>& run : found)
+        for (size_t k : run) {
+            KxDbStub* const stub = m_placed[k].first;
+            std::unordered_set<KxDbStub*> seen;
+            for (KxDbStub* s = stub; s && s->object; s = s->object->ownerId().stub()) {
+                if (s->database != m_db.get()) break;
+                if (!seen.insert(s).second) {
+                    uint64_t line = m_placed[k].second;
+                    for (auto& [st2, p2] : m_placed)
+                        if (st2 == s) line = p2;
+                    fail(line,
+                         "the owners of object " + kxutWideToUtf8(s->handle.toString()) + " form a loop");
+                }
             }
         }
-    }
 }

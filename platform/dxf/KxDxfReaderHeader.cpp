@@ -56,7 +56,7 @@ void KxDxfReader::applyHeader() {
     }
     if (const KxDxfHeaderVar* v = m_info->headerVar("$DWGCODEPAGE"); v && !v->tags.empty())
         m_info->codePage = std::string(kxdxfTrim(v->tags[0].asString()));
-    m_codec.setEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
+    setTextEncoding(m_info->version >= KxDbDxfVersion::R2007, m_info->codePage);
     m_db->setDxfVersion(m_info->version);
     for (size_t k = m_headerDecoded; k < m_info->header.size(); ++k) {
         KxDxfHeaderVar& v = m_info->header[k];

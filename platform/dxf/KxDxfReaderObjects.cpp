@@ -21,14 +21,14 @@ bool isR12EntityType(std::string_view type) {
 }
 }  // namespace
 
-KxDbObject* KxDxfReader::createObject(const std::string& type, KxDbObjectId container) {
+KxDbObject* KxDxfReader::createObject(const std::string& type, const KxDbObject* container) {
     KxRxClass* cls = nullptr;
     if (type == "POLYLINE") {
         // Polygon and polyface meshes are kept whole, and so are their vertices.
         for (const KxDxfToken& t : m_rec)
             if (t.code == 70 && (intOf(t) & (16 | 64))) return nullptr;
     }
-    if (type == "VERTEX" && container.stub() && kxdbRawTags(container.stub()->object)) return nullptr;
+    if (type == "VERTEX" && kxdbRawTags(container)) return nullptr;
     if (type == "TABLE" || type == "POLYLINE" || type == "VERTEX") {
         // Types that stand for several classes: the groups tell which.
         KxDbDxfTags hints;
@@ -80,19 +80,42 @@ KxDxfReader::RecordFrame KxDxfReader::frameOf() const {
     return f;
 }
 
-KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
-    const RecordFrame frame = frameOf();
-    const size_t handleAt = frame.handleAt, ownerAt = frame.ownerAt, xdataAt = frame.xdataAt;
-    uint64_t handle = 0;
-    if (handleAt != SIZE_MAX && !kxdxfTrim(m_rec[handleAt].text).empty())
-        handle = kxdxfParseHandle(m_rec[handleAt].text, m_rec[handleAt].pos);
-    KxDbObjectId owner = ownerAt != SIZE_MAX ? idOf(m_rec[ownerAt]) : KxDbObjectId();
+uint64_t KxDxfReader::handleOf(const RecordFrame& frame) const {
+    if (frame.handleAt == SIZE_MAX || kxdxfTrim(m_rec[frame.handleAt].text).empty()) return 0;
+    return kxdxfParseHandle(m_rec[frame.handleAt].text, m_rec[frame.handleAt].pos);
+}
 
+KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
+    if (BuiltAhead* b = m_taken) {
+        m_taken = nullptr;
+        // A vertex made for a polyline of another kind than the one it is read into is read again.
+        const KxDbObject* c = container.stub() ? container.stub()->object : nullptr;
+        if (place == Place::Entity &&
+            (b->kind != RecordKind::Vertex || (kxdbRawTags(c) != nullptr) == b->rawContainer)) {
+            if (b->rawWithNames) m_rawWithNames.push_back(b->rawWithNames);
+            KxDbObjectId owner = b->owner;
+            if (b->ownerHandle) m_db->getKxDbObjectId(owner, true, KxDbHandle(b->ownerHandle));
+            return addBuilt(place, container, std::move(b->object), b->handle, owner);
+        }
+        b->object.reset();
+        m_tok.seek(m_takenAt, m_takenLine);
+        readGroups();
+    }
+    const RecordFrame frame = frameOf();
+    const uint64_t handle = handleOf(frame);
+    KxDbObjectId owner = frame.ownerAt != SIZE_MAX ? idOf(m_rec[frame.ownerAt]) : KxDbObjectId();
     const bool entity = place == Place::Entity || place == Place::BlockBegin || place == Place::BlockEnd;
+    const KxDbObject* c = container.stub() ? container.stub()->object : nullptr;
+    return addBuilt(place, container, makeObject(entity, c, frame), handle, owner);
+}
+
+std::unique_ptr<KxDbObject> KxDxfReader::makeObject(bool entity, const KxDbObject* container,
+                                                    const RecordFrame& frame) {
+    const size_t handleAt = frame.handleAt, ownerAt = frame.ownerAt, xdataAt = frame.xdataAt;
     // A drawing saved as R12 that holds entities R12 does not have (a SPLINE under a header without
     // $ACADVER) came from a newer program: those stay as read, since in R12 form, without subclass
     // markers, no reader would take them.
-    const bool foreignToR12 = entity && m_db->dxfVersion() == KxDbDxfVersion::R12 && !isR12EntityType(m_type);
+    const bool foreignToR12 = entity && dxfVersion() == KxDbDxfVersion::R12 && !isR12EntityType(m_type);
     std::unique_ptr<KxDbObject> made(foreignToR12 ? nullptr : createObject(m_type, container));
     if (made && !made->dxfClass()) made.reset();
     if (made) {
@@ -106,9 +129,17 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
         fillRaw(raw.get(), 0, xdataAt, handleAt, ownerAt, false);
         made = std::move(raw);
     }
-    KxDbObject* obj = made.get();
-    if (xdataAt < m_rec.size()) readXdata(obj, xdataAt);
+    if (xdataAt < m_rec.size()) readXdata(made.get(), xdataAt);
+    return made;
+}
 
+KxDbDxfVersion KxDxfReader::dxfVersion() const {
+    return (m_main ? m_main->m_db : m_db)->dxfVersion();
+}
+
+KxDbObjectId KxDxfReader::addBuilt(Place place, KxDbObjectId container, std::unique_ptr<KxDbObject> made,
+                                   uint64_t handle, KxDbObjectId owner) {
+    KxDbObject* obj = made.get();
     KxDbObjectId id = addToDatabase(obj, handle);
     made.release();  // the database's now
     if (obj->xData()) m_withXdata.push_back(obj);

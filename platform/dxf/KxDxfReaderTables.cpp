@@ -102,7 +102,7 @@ KxDbObjectId KxDxfReader::lookupName(KxDbNameTable table, std::string_view name)
     const size_t k = tableIndex(table);
     NameHit& last = m_lastFound[k];
     if (!last.id.isNull() && last.text == name) return last.id;
-    const auto& map = m_names[k];
+    const auto& map = (m_main ? m_main->m_names : m_names)[k];
     auto it = map.find(kxdxfNameKey(name));
     if (it == map.end()) return {};
     last.text.assign(name);

@@ -57,7 +57,15 @@ KxDbObjectId KxDxfReader::idOf(const KxDxfToken& t) {
                       "\" where a handle belongs: the record of that name taken");
         return id;
     }
-    if (h) m_db->getKxDbObjectId(id, true, KxDbHandle(h));
+    if (!h) return id;
+    if (m_main) {
+        // A helper may only take an object that exists already; one still to come is made (in file
+        // order) by the reader.
+        id = KxDbObjectId(m_aheadHandles->find(h));
+        if (id.isNull()) throw BuildInOrder{};
+        return id;
+    }
+    m_db->getKxDbObjectId(id, true, KxDbHandle(h));
     return id;
 }
 

@@ -41,6 +41,13 @@ class KXHOST_API KxDxfTokenizer {
     bool binary() const { return m_binary; }
     // Where reading stands now (for messages about the end of the data).
     uint64_t position() const { return m_binary ? m_at : m_line; }
+    // The byte where the next group starts, and a jump there (with the lines read before it), so
+    // that several readers can take one text in pieces.
+    size_t offset() const { return m_at; }
+    void seek(size_t at, uint64_t line) {
+        m_at = m_lastAt = at;
+        m_line = m_lastLine = line;
+    }
 
   private:
     bool nextAscii(KxDxfToken& t);

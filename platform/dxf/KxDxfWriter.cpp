@@ -645,80 +645,6 @@ void KxDxfWriter::header() {
     rawText(0, "ENDSEC");
 }
 
-namespace {
-// The types a file declares in its CLASSES section: DXF name, class, application, proxy flags, entity.
-struct ClassDecl {
-    const char* dxfName;
-    const char* className;
-    const char* app;
-    int flags;
-    bool entity;
-};
-constexpr ClassDecl kClassDecls[] = {
-    {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes", 0, false},
-    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, false},
-    {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false},
-    {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 1153, false},
-    {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
-    {"TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", 4095, false},
-    {"MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false},
-    {"MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 3071, true},
-    {"DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", 0, false},
-    {"SCALE", "AcDbScale", "ObjectDBX Classes", 1153, false},
-    {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 1025, false},
-    {"ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", 1025, false},
-};
-}  // namespace
-
-void KxDxfWriter::classes() {
-    rawText(0, "SECTION");
-    rawText(2, "CLASSES");
-    std::unordered_set<std::string> declared;
-    for (size_t k = 0; k + 1 < m_info->classes.size(); ++k)
-        if (m_info->classes[k].code == 0 && m_info->classes[k + 1].code == 1)
-            declared.insert(m_info->classes[k + 1].asString());
-    for (const KxDbDxfTag& t : m_info->classes) tag(t);
-    // Modelled types the file did not declare (a new drawing, or objects added since reading).
-    // Each runtime class is matched to its declaration once; then counting is one lookup per object.
-    constexpr size_t kNone = std::size(kClassDecls);
-    std::vector<int> counts(kNone, 0);
-    std::unordered_map<const KxRxClass*, size_t> declOf;
-    const KxRxClass* lastClass = nullptr;
-    size_t lastDecl = kNone;
-    m_db.forEachId([&](KxDbObjectId id) {
-        if (!live(id)) return;
-        const KxDbObject* o = id.stub()->object;
-        if (o->isA() != lastClass) {
-            auto it = declOf.find(o->isA());
-            if (it == declOf.end()) {
-                const std::string& type = classText(o, o->dxfClass()).type;
-                size_t d = 0;
-                while (d < kNone &&
-                       !(type == kClassDecls[d].dxfName && !declared.count(kClassDecls[d].dxfName)))
-                    ++d;
-                it = declOf.emplace(o->isA(), d).first;
-            }
-            lastClass = o->isA();
-            lastDecl = it->second;
-        }
-        if (lastDecl == kNone) return;
-        ++counts[lastDecl];
-    });
-    for (size_t d = 0; d < kNone; ++d) {
-        if (counts[d] == 0) continue;
-        const ClassDecl& c = kClassDecls[d];
-        rawText(0, "CLASS");
-        rawText(1, c.dxfName);
-        rawText(2, c.className);
-        rawText(3, c.app);
-        integer(90, c.flags);
-        if (m_version >= KxDbDxfVersion::R2004) integer(91, counts[d]);
-        integer(280, 0);
-        integer(281, c.entity ? 1 : 0);
-    }
-    rawText(0, "ENDSEC");
-}
-
 void KxDxfWriter::keptSection(const KxDxfKeptSection& s) {
     rawText(0, "SECTION");
     rawText(2, s.name);
@@ -859,9 +785,15 @@ void KxDxfWriter::entityRuns(const std::vector<SpaceEntity>& top) {
         Piece p = running.front().get();
         running.pop_front();
         if (launched < pieces) launch();
-        m_out.append(p.text);
         m_written.insert(m_written.end(), p.written.begin(), p.written.end());
-        flushIfFull();
+        if (m_sink) {
+            // A piece goes on as it is, without a copy into the text of its own.
+            if (!m_out.empty()) m_sink->put(m_out);
+            m_out.clear();
+            m_sink->put(p.text);
+        } else {
+            m_out.append(p.text);
+        }
     }
 }
 

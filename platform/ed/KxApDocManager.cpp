@@ -37,6 +37,12 @@ void KxApDocManager::closeAll() {
     while (!m_docs.empty()) closeDocument(m_docs.back().get());
 }
 
+void KxApDocManager::abandonAll() {
+    setCurDocument(nullptr);
+    for (std::unique_ptr<KxApDocument>& doc : m_docs) static_cast<void>(doc.release());
+    m_docs.clear();
+}
+
 Kxen::ErrorStatus KxApDocManager::lockDocument(KxApDocument* doc, KxAp::DocLockMode mode) {
     if (!doc) return Kxen::eNoDatabase;
     if (doc->m_lockCount++ == 0) doc->m_lockMode = mode;

@@ -58,6 +58,10 @@ class KXHOST_API KxApDocManager {
     // Closes a document; another one (if any) becomes current.
     void closeDocument(KxApDocument* doc);
     void closeAll();
+    // For a process that ends right after: every document is dropped without being destroyed, its
+    // memory left to the system (freeing a large drawing's objects one by one takes a good part of
+    // the time it took to read them).
+    void abandonAll();
     void setCurDocument(KxApDocument* doc);
 
     // Document switching is held off while a whole-database operation runs; the calls nest.

@@ -6,130 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "DxfMixedEntities.h"
 #include "DxfSaveInChild.h"
 #include "DxfTestFiles.h"
 #include "KxTestSupport.h"
+#include "db/KxDbDictionary.h"
 #include "dxf/KxDxfFile.h"
 
 using namespace kxdxftest;
 
 namespace {
-
-std::string hex(int v) {
-    std::ostringstream h;
-    h << std::hex << std::uppercase << v;
-    return h.str();
-}
-
-// Entities of every way a writer handles them, in turn: plain lines on two layers, text that is no
-// ASCII, old-style polylines with their vertices, a class the host does not know (kept as tags),
-// entities in paper space, a layer name the file lacks (kept as read), properties kept aside.
-std::string mixedEntities(int count) {
-    std::string body;
-    int h = 0x1000;
-    for (int k = 0; k < count; ++k) {
-        const std::string x = std::to_string(k % 997) + ".25";
-        switch (k % 7) {
-            case 0:
-                body += line(hex(h++), k % 2 ? "WALLS" : "0");
-                break;
-            case 1:
-                body += groups({{0, "TEXT"},
-                                {5, hex(h++)},
-                                {330, "1F"},
-                                {100, "AcDbEntity"},
-                                {8, "WALLS"},
-                                {100, "AcDbText"},
-                                {10, x},
-                                {20, "2.0"},
-                                {30, "0.0"},
-                                {40, "2.5"},
-                                {1,
-                                 "Gr\xC3\xB6\xC3\x9F"
-                                 "e " +
-                                     std::to_string(k)},
-                                {100, "AcDbText"}});
-                break;
-            case 2: {
-                const std::string polyline = hex(h++);
-                body += groups({{0, "POLYLINE"},
-                                {5, polyline},
-                                {330, "1F"},
-                                {100, "AcDbEntity"},
-                                {8, "0"},
-                                {100, "AcDb2dPolyline"},
-                                {66, "1"},
-                                {10, "0.0"},
-                                {20, "0.0"},
-                                {30, "0.0"}});
-                for (int v = 0; v < 2; ++v)
-                    body += groups({{0, "VERTEX"},
-                                    {5, hex(h++)},
-                                    {330, polyline},
-                                    {100, "AcDbEntity"},
-                                    {8, "0"},
-                                    {100, "AcDbVertex"},
-                                    {100, "AcDb2dVertex"},
-                                    {10, x},
-                                    {20, std::to_string(v)},
-                                    {30, "0.0"}});
-                body +=
-                    groups({{0, "SEQEND"}, {5, hex(h++)}, {330, polyline}, {100, "AcDbEntity"}, {8, "0"}});
-                break;
-            }
-            case 3:
-                body += groups({{0, "KXTHING"},
-                                {5, hex(h++)},
-                                {330, "1F"},
-                                {100, "AcDbEntity"},
-                                {8, "WALLS"},
-                                {100, "KxThing"},
-                                {70, std::to_string(k)},
-                                {40, x}});
-                break;
-            case 4:
-                body += groups({{0, "LINE"},
-                                {5, hex(h++)},
-                                {330, "1B"},
-                                {100, "AcDbEntity"},
-                                {67, "1"},
-                                {8, "0"},
-                                {100, "AcDbLine"},
-                                {10, x},
-                                {20, "0.0"},
-                                {30, "0.0"},
-                                {11, "1.0"},
-                                {21, "1.0"},
-                                {31, "0.0"}});
-                break;
-            case 5:
-                body += line(hex(h++), "NOT_IN_THE_FILE");
-                break;
-            default:
-                body += groups({{0, "LINE"},
-                                {5, hex(h++)},
-                                {330, "1F"},
-                                {100, "AcDbEntity"},
-                                {8, "WALLS"},
-                                {62, "3"},
-                                {48, "2.5"},
-                                {420, "255"},
-                                {100, "AcDbLine"},
-                                {39, "4.0"},
-                                {10, x},
-                                {20, "0.0"},
-                                {30, "0.0"},
-                                {11, "1.0"},
-                                {21, "1.0"},
-                                {31, "0.0"},
-                                {210, "1.0"},
-                                {220, "0.0"},
-                                {230, "0.0"}});
-                break;
-        }
-    }
-    return body;
-}
 
 std::string written(const KxDbDatabase& db, unsigned threads) {
     kxdxfSetThreads(threads);
@@ -163,6 +49,27 @@ TEST(DxfParallelSave, TheTextDoesNotDependOnTheThreads) {
     std::ostringstream saved;
     saved << in.rdbuf();
     EXPECT_TRUE(saved.str() == one);
+}
+
+TEST(DxfParallelSave, ClassesAreCountedOverEveryObject) {
+    // Objects of a type a new drawing declares in CLASSES, enough that they are counted on several
+    // threads, among others that do not count.
+    KxDbDatabase db(true);
+    for (int k = 0; k < 90000; ++k) {
+        KxDbObject* obj = k % 3 ? static_cast<KxDbObject*>(new KxDbPlaceHolder) : new KxDbXrecord;
+        KxDbObjectId id;
+        ASSERT_EQ(db.addKxDbObject(id, obj), Kxen::eOk);
+    }
+    size_t placeholders = 0;
+    db.forEachId(
+        [&](KxDbObjectId id) { placeholders += KxDbPlaceHolder::cast(id.stub()->object) != nullptr; });
+    const std::string one = written(db, 1);
+    const size_t decl = one.find("\nACDBPLACEHOLDER\n");
+    ASSERT_NE(decl, std::string::npos);
+    const size_t count = one.find(" 91\n", decl);
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_EQ(std::stoul(one.substr(count + 4, 12)), placeholders);
+    EXPECT_TRUE(written(db, 4) == one);
 }
 
 TEST(DxfParallelSave, AFileThatFillsUpWhileThreadsWriteLeavesTheTargetAlone) {
