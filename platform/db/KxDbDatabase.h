@@ -101,6 +101,8 @@ class KXHOST_API KxDbDatabase : public KxRxObject {
         });
     }
     size_t numObjects() const { return m_objectCount; }
+    // How many ids were handed out: every stub's number is below it.
+    size_t numIds() const { return m_stubs.size(); }
 
     // Reactors: not owned.
     void addReactor(KxDbDatabaseReactor* r);

@@ -32,6 +32,7 @@ struct KxDbStub {
     KxDbObject* object = nullptr;  // null once the object was destroyed (or never loaded)
     KxDbHandle handle;
     bool erased = false;
+    uint32_t number = 0;  // creation order in its database: a dense key for flat per-object arrays
 };
 
 class KXHOST_API KxDbObjectId {

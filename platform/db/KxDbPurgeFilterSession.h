@@ -12,8 +12,6 @@
 // last member).
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "db/KxDbDatabaseReactor.h"
@@ -44,18 +42,31 @@ class KXHOST_API KxDbPurgeFilterSession : public KxDbDatabaseReactor {
     void goodbye(const KxDbDatabase* db) override;
 
   private:
+    static constexpr uint32_t kNone = UINT32_MAX;
     struct Candidate {
         KxDbObjectId id;
         uint32_t keptBy = 0;  // keeping references of live holders (and the header)
         bool live = true;
+        bool listed = false;  // in m_unreferenced
     };
+    // An object that keeps candidates; its keeping references are m_keeps[keepsBegin, next's begin).
     struct Holder {
-        std::vector<uint32_t> keeps;  // candidate indexes, once per keeping reference
+        uint32_t keepsBegin = 0;
         bool live = true;
     };
+    // An object whose erasure takes holders with it (a holder, or an object above one); its
+    // holders are m_under[underBegin, next's begin).
+    struct Owner {
+        KxDbStub* stub = nullptr;
+        uint32_t underBegin = 0;
+    };
     void rebuild();
+    void indexOwners(const std::vector<KxDbStub*>& holderStubs);
     bool groupsChanged() const;
-    void holderGone(Holder& holder);
+    uint32_t candidateOf(const KxDbStub* stub) const;
+    uint32_t ownerOf(const KxDbStub* stub) const;
+    void holderGone(uint32_t holder);
+    void listUnreferenced(uint32_t candidate);
 
     KxDbDatabase* m_db;
     unsigned int m_typeMask;
@@ -64,9 +75,16 @@ class KXHOST_API KxDbPurgeFilterSession : public KxDbDatabaseReactor {
     bool m_stale = true;
     int m_rebuilds = 0;
     size_t m_liveCandidates = 0;
-    std::vector<Candidate> m_candidates;                                   // in collection order
-    std::unordered_map<KxDbStub*, uint32_t> m_candidateOf;                 // stub -> index
-    std::unordered_map<KxDbStub*, Holder> m_holders;                       // objects that keep candidates
-    std::unordered_map<KxDbStub*, std::vector<KxDbStub*>> m_holdersUnder;  // owner -> holders below
-    std::set<uint32_t> m_unreferenced;                                     // live, kept by nothing
+    // Flat arrays, filled once per walk: a million candidates and holders in node-based maps cost
+    // more in cache misses and allocations than the walk itself. Per-object slots are by stub number.
+    std::vector<Candidate> m_candidates;  // in collection order
+    std::vector<uint32_t> m_candidateAt;  // stub number -> candidate index, or kNone
+    std::vector<Holder> m_holders;        // one past the last: the end of m_keeps
+    std::vector<uint32_t> m_keeps;        // candidate indexes, once per keeping reference
+    std::vector<Owner> m_owners;          // one past the last: the end of m_under
+    std::vector<uint32_t> m_ownerAt;      // stub number -> owner index, or kNone
+    std::vector<uint32_t> m_under;        // holder indexes
+    // The live candidates nothing keeps (those still listed), ascending once sorted.
+    std::vector<uint32_t> m_unreferenced;
+    bool m_unreferencedSorted = true;
 };

@@ -37,5 +37,7 @@ KxDbStub& KxDbStubPool::emplace_back() {
         m_blocks.push_back({stubs, capacity});
         m_usedInLast = 0;
     }
-    return m_blocks.back().stubs[m_usedInLast++];
+    KxDbStub& stub = m_blocks.back().stubs[m_usedInLast++];
+    stub.number = static_cast<uint32_t>(m_size++);
+    return stub;
 }

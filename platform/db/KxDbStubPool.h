@@ -14,8 +14,9 @@ class KxDbStubPool {
     KxDbStubPool(const KxDbStubPool&) = delete;
     KxDbStubPool& operator=(const KxDbStubPool&) = delete;
 
-    // A new, value-initialized stub at the end.
+    // A new, value-initialized stub at the end, numbered by its place.
     KxDbStub& emplace_back();
+    size_t size() const { return m_size; }
 
     template <typename F>
     void forEach(F&& f) {
@@ -39,4 +40,5 @@ class KxDbStubPool {
     };
     std::vector<Block> m_blocks;
     size_t m_usedInLast = 0;
+    size_t m_size = 0;
 };

@@ -67,9 +67,9 @@ struct Collector {
             case H::kBlocks: {
                 auto* b = KxDbBlockTableRecord::cast(rec);
                 if (!b || b->isLayout() || b->isModelSpace() || b->isPaperSpace()) return true;
+                // The drawing's model and paper space are the blocks of those names: the name test
+                // keeps them without a lookup by name per block (an index of a million names).
                 if (kxdbIsSpaceBlockName(name.c_str())) return true;
-                const KxDbObjectId id = b->objectId();
-                if (id == db->modelSpaceId() || id == db->paperSpaceId()) return true;
                 return !withXrefs && b->isFromExternalReference();
             }
             case H::kLayers:

@@ -102,14 +102,25 @@ int KxDbDatabase::eraseEmptyObjects(int flags) {
     std::vector<KxDbObjectId> blocks = table->recordIds();
     table->close();
 
-    std::vector<KxDbObjectId> doomed;
+    // Every entity first, then one look at each: a drawing of many small blocks has too few
+    // entities per block to ask for the next ones ahead of time within a block.
+    std::vector<KxDbObjectId> entities;
     for (KxDbObjectId blockId : blocks) {
         KxDbObjectPointer<KxDbBlockTableRecord> block(blockId, KxDb::kForRead);
         if (!block || block->isFromExternalReference()) continue;
-        for (KxDbObjectId id : block->entityIds()) {
-            KxDbObjectPointer<KxDbEntity> entity(id, KxDb::kForRead);
-            if (entity && kxdbIsEmptyObject(entity.object(), flags)) doomed.push_back(id);
-        }
+        for (const KxDbObjectId& id : block->entityList())
+            if (id.isValid() && !id.isErased()) entities.push_back(id);
+    }
+    std::vector<KxDbObjectId> doomed;
+    // Each open waits on a cache miss for the object: ask for the next ones' stubs and objects.
+    constexpr size_t kStubAhead = 16, kObjectAhead = 8;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i + kStubAhead < entities.size()) __builtin_prefetch(entities[i + kStubAhead].stub());
+        if (i + kObjectAhead < entities.size())
+            if (const KxDbStub* ahead = entities[i + kObjectAhead].stub(); ahead->object)
+                __builtin_prefetch(ahead->object);
+        KxDbObjectPointer<KxDbEntity> entity(entities[i], KxDb::kForRead);
+        if (entity && kxdbIsEmptyObject(entity.object(), flags)) doomed.push_back(entities[i]);
     }
     int erased = 0;
     for (KxDbObjectId id : doomed) {

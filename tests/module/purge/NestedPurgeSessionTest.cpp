@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "PurgeCommandFixture.h"
 #include "db/KxDbGroup.h"
@@ -94,42 +95,164 @@ TEST(NestedPurgeSession, PassesPrintAndEraseWhatWalkingEveryPassDoes) {
         }
 }
 
-// The session answers as collection and filter would at each step, and walks the drawing only
-// when something other than an erasure happened.
-TEST(NestedPurgeSession, AnswersLikeCollectAndFilterAndWalksOnlyAfterOtherChanges) {
-    PurgeDrawing d;
-    buildNestedDrawing(d, 3);
-    KxDbPurgeFilterSession session(d.db.get(), kPurgeAllTypesMask, nullptr);
-    auto expected = [&] {
+// A drawing with a nested purge's session on it, and what collection and filter answer instead.
+class SessionProbe {
+  public:
+    SessionProbe() : session(d.db.get(), kPurgeAllTypesMask, nullptr) {}
+    std::vector<KxDbObjectId> answer() {
+        KxDbObjectIdArray ids;
+        int index = -1;
+        found = session.collectUnreferenced(ids, index);
+        return ids.vec();
+    }
+    std::vector<KxDbObjectId> expected() {
         KxDbObjectIdArray ids, none;
         int index = -1;
         DbPurgeHelper::collectIdsForPurging(d.db.get(), kPurgeAllTypesMask, none, nullptr, ids, index);
         d.db->purge(ids);
         return ids.vec();
-    };
-    auto answer = [&] {
-        KxDbObjectIdArray ids;
-        int index = -1;
-        EXPECT_TRUE(session.collectUnreferenced(ids, index));
-        return ids.vec();
-    };
-    EXPECT_EQ(answer(), expected());
-    // Erase what is free, as a pass does, three times: the chain frees one level each time.
-    for (int pass = 0; pass < 3; ++pass) {
-        for (KxDbObjectId id : answer()) {
+    }
+    // Erases what the session answered, as a pass does; returns it.
+    std::vector<KxDbObjectId> purgeAnswered() {
+        std::vector<KxDbObjectId> ids = answer();
+        for (KxDbObjectId id : ids) {
             KxDbObjectPointer<KxDbObject> obj(id, KxDb::kForWrite);
             kxediEraseBTRContents(obj.object());
             obj->erase();
         }
-        EXPECT_EQ(answer(), expected()) << "pass " << pass;
+        return ids;
+    }
+    bool answers(KxDbObjectId id) {
+        std::vector<KxDbObjectId> ids = answer();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    PurgeDrawing d;
+    KxDbPurgeFilterSession session;
+    bool found = false;  // what the last answer returned
+};
+
+// The session answers as collection and filter would at each step, and walks the drawing only
+// when something other than an erasure happened.
+TEST(NestedPurgeSession, AnswersLikeCollectAndFilterAndWalksOnlyAfterOtherChanges) {
+    SessionProbe p;
+    buildNestedDrawing(p.d, 3);
+    EXPECT_EQ(p.answer(), p.expected());
+    EXPECT_TRUE(p.found);
+    // Erase what is free, as a pass does, three times: the chain frees one level each time.
+    for (int pass = 0; pass < 3; ++pass) {
+        p.purgeAnswered();
+        EXPECT_EQ(p.answer(), p.expected()) << "pass " << pass;
+        EXPECT_TRUE(p.found);
         // Erasures need no new walk; the last pass empties the group, a new candidate.
-        EXPECT_EQ(session.rebuilds(), pass < 2 ? 1 : 2) << "pass " << pass;
+        EXPECT_EQ(p.session.rebuilds(), pass < 2 ? 1 : 2) << "pass " << pass;
     }
     // A new object: the session walks again, and still agrees.
-    KxDbObjectId fresh = d.layer(L"Fresh");
-    std::vector<KxDbObjectId> now = answer();
-    EXPECT_EQ(now, expected());
+    KxDbObjectId fresh = p.d.layer(L"Fresh");
+    std::vector<KxDbObjectId> now = p.answer();
+    EXPECT_EQ(now, p.expected());
     EXPECT_NE(std::find(now.begin(), now.end(), fresh), now.end());
-    EXPECT_EQ(session.rebuilds(), 3);
+    EXPECT_EQ(p.session.rebuilds(), 3);
+}
+
+// Changes between answers that the session must follow: after each step it answers as collection
+// and filter would, and walks the drawing again only after a change other than an erasure.
+struct SessionCase {
+    const char* name;
+    // Builds the drawing, changes it step by step and calls `check` after each step with whether
+    // that step may make the session walk again.
+    std::function<void(SessionProbe&, const std::function<void(bool)>& check)> run;
+};
+
+const SessionCase kSessionCases[] = {
+    {"a candidate that keeps another",
+     [](SessionProbe& p, const auto& check) {
+         KxDbObjectId linetype = p.d.linetype(L"Dashes");
+         KxDbObjectId layer = p.d.layer(L"Dashed");
+         p.d.modify<KxDbLayerTableRecord>(layer,
+                                          [&](KxDbLayerTableRecord* r) { r->setLinetypeObjectId(linetype); });
+         check(true);
+         EXPECT_TRUE(p.answers(layer));
+         EXPECT_FALSE(p.answers(linetype));
+         p.purgeAnswered();  // the layer goes: its linetype is free in the next pass
+         check(false);
+         EXPECT_TRUE(p.answers(linetype));
+         p.purgeAnswered();
+         check(false);
+     }},
+    {"an entity erased outside the purge",
+     [](SessionProbe& p, const auto& check) {
+         KxDbObjectId block = p.d.block(L"Placed");
+         KxDbObjectId layer = p.d.layer(L"Inside");
+         p.d.line(layer, block);
+         KxDbObjectId placed = p.d.insert(block);
+         check(true);
+         EXPECT_FALSE(p.answers(block));
+         p.d.erase(placed);  // the block is free; its line still keeps the layer
+         check(false);
+         EXPECT_TRUE(p.answers(block));
+         EXPECT_FALSE(p.answers(layer));
+         p.purgeAnswered();
+         check(false);
+         EXPECT_TRUE(p.answers(layer));
+     }},
+    {"an owner erased without its contents",
+     [](SessionProbe& p, const auto& check) {
+         KxDbObjectId block = p.d.block(L"Owner");
+         KxDbObjectId layer = p.d.layer(L"Owned");
+         p.d.line(layer, block);
+         check(true);
+         EXPECT_FALSE(p.answers(layer));
+         p.d.erase(block);  // its line is gone with it, though not erased itself
+         check(false);
+         EXPECT_TRUE(p.answers(layer));
+     }},
+    {"objects added between answers",
+     [](SessionProbe& p, const auto& check) {
+         KxDbObjectId first = p.d.layer(L"First");
+         check(true);
+         // Made after the walk: their numbers lie past everything the session indexed.
+         KxDbObjectId block = p.d.block(L"Later");
+         KxDbObjectId layer = p.d.layer(L"LaterLayer");
+         p.d.line(layer, block);
+         check(true);
+         EXPECT_TRUE(p.answers(first));
+         EXPECT_TRUE(p.answers(block));
+         EXPECT_FALSE(p.answers(layer));
+         p.purgeAnswered();
+         check(false);
+         EXPECT_TRUE(p.answers(layer));
+     }},
+    {"an erased object brought back",
+     [](SessionProbe& p, const auto& check) {
+         KxDbObjectId layer = p.d.layer(L"Back");
+         check(true);
+         p.d.erase(layer);
+         check(false);
+         EXPECT_FALSE(p.answers(layer));
+         {
+             KxDbObjectPointer<KxDbObject> obj(layer, KxDb::kForWrite, true);
+             obj->erase(false);
+         }
+         check(true);
+         EXPECT_TRUE(p.answers(layer));
+     }},
+};
+
+TEST(NestedPurgeSession, FollowsChangesBetweenAnswers) {
+    for (const SessionCase& c : kSessionCases) {
+        SCOPED_TRACE(c.name);
+        SessionProbe p;
+        int step = 0;
+        c.run(p, [&](bool mayWalk) {
+            SCOPED_TRACE("step " + std::to_string(++step));
+            const int before = p.session.rebuilds();
+            EXPECT_EQ(p.answer(), p.expected());
+            if (!mayWalk) {
+                EXPECT_EQ(p.session.rebuilds(), before);
+            }
+        });
+        KX_EXPECT_NO_OPEN_OBJECTS(p.d.db.get());
+    }
 }
 }  // namespace
