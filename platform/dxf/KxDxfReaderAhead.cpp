@@ -1,9 +1,10 @@
-// Entities made ahead on other threads. A large ENTITIES section is cut into pieces at records;
-// helper readers make the objects of each piece while the reader goes through the file in order and
-// takes them where it meets their records, putting them into the drawing as it would the objects it
-// made itself. A helper leaves to the reader every record whose making touches anything shared (a
-// handle not in the drawing yet, a name not read yet, a repair to report), and the reader takes only
-// records that start where its own reading stands: what the drawing gets does not depend on it.
+// Entities made ahead on other threads. A large ENTITIES or BLOCKS section is cut into pieces at
+// records; helper readers make the objects of each piece while the reader goes through the file in
+// order and takes them where it meets their records, putting them into the drawing as it would the
+// objects it made itself. A helper leaves to the reader every record whose making touches anything
+// shared (a handle not in the drawing yet, a name not read yet, a repair to report), and the reader
+// takes only records that start where its own reading stands: what the drawing gets does not depend
+// on it.
 #include <atomic>
 
 #if defined(__GLIBC__)
