@@ -1,6 +1,9 @@
 #pragma once
 // Helpers the DXF reader and writer share.
+#include <algorithm>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "db/KxDbObject.h"
 
@@ -28,3 +31,16 @@ const char* kxdxfAliasForMarker(std::string_view marker);
 bool kxdxfIsDictionaryType(std::string_view type);
 // How many threads a read or a save may use (see kxdxfSetThreads): 1 for none besides the caller's.
 unsigned kxdxfThreads();
+// [0, count) cut into runs of at least `perRun` items, one a thread at most: element r of the
+// result is what run(from, to) gave for the r-th run, the first run done on the caller's thread.
+template <typename Result, typename Run>
+std::vector<Result> kxdxfInRuns(size_t count, size_t perRun, Run&& run) {
+    const size_t runs = std::max<size_t>(1, std::min<size_t>(kxdxfThreads(), count / perRun));
+    std::vector<Result> results(runs);
+    auto one = [&](size_t r) { results[r] = run(count * r / runs, count * (r + 1) / runs); };
+    std::vector<std::future<void>> helpers;  // destroyed first: waits for the helpers on every path
+    for (size_t r = 1; r < runs; ++r) helpers.push_back(std::async(std::launch::async, one, r));
+    one(0);
+    for (std::future<void>& h : helpers) h.get();
+    return results;
+}

@@ -48,9 +48,7 @@ bool KxDxfReader::readRecord() {
     }
     if (m_atEnd) return false;
     m_taken = nullptr;
-    if (!m_piece.empty() || !m_running.empty()) {
-        if (takeBuiltAhead()) return true;
-    }
+    if (!m_pieceStarts.empty() && takeBuiltAhead()) return true;  // helpers at work
     return readGroups();
 }
 

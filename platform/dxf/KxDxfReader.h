@@ -234,15 +234,15 @@ class KxDxfReader {
     const KxDbHandleIndex* m_aheadHandles = nullptr;
     std::string m_codePage;  // as the codec was last set
     std::unique_ptr<KxDbHandleIndex> m_handlesForHelpers;
-    std::vector<size_t> m_pieceStarts;  // each piece's first record, and the end of the last
+    std::vector<size_t> m_pieceStarts;  // each piece's first record, and the end of the last; empty
+                                        // unless helpers are at work
     size_t m_piecesLaunched = 0, m_piecesTaken = 0;
     bool m_aheadInBlocks = false;
     AheadPiece m_piece;  // the piece being taken, from m_pieceNext on
     std::vector<AheadPiece> m_spareArrays;
     size_t m_pieceNext = 0;
     BuiltAhead* m_taken = nullptr;  // the record just read, when a helper made it
-    size_t m_takenAt = 0;
-    uint64_t m_takenLine = 0;
+    uint64_t m_takenLine = 0;       // the lines read before it
     // Last, so destroyed first: waits for the helpers, which read the members above.
     std::deque<std::future<AheadPiece>> m_running;
 };

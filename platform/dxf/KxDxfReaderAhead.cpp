@@ -66,7 +66,7 @@ size_t sectionEndAfter(std::string_view data, size_t from) {
         // The line before: back over its break (and a CR) to its start.
         size_t end = at - 1, start = end;
         while (start > from && data[start - 1] != '\n') --start;
-        if (start >= from && kxdxfTrim(data.substr(start, end - start)) == "0") return start;
+        if (kxdxfTrim(data.substr(start, end - start)) == "0") return start;
     }
     return data.size();
 }
@@ -157,7 +157,6 @@ bool KxDxfReader::takeBuiltAhead() {
     }
     g_madeAhead.fetch_add(1, std::memory_order_relaxed);
     const uint64_t line = m_tok.position();
-    m_takenAt = at;
     m_takenLine = line;
     m_type = b.type;
     m_kind = b.kind;

@@ -1,7 +1,6 @@
 // The end of reading: names that waited for their records, kept groups that name records,
 // proxies' classes, the header's objects, and owner chains checked for loops.
 #include <algorithm>
-#include <future>
 #include <unordered_set>
 
 #include "db/KxDbProxy.h"
@@ -146,17 +145,13 @@ void KxDxfReader::checkOwnerLoops() {
         }
         return s && s->object;
     };
-    constexpr size_t kPerRun = 8192;
-    const size_t runs = std::max<size_t>(1, std::min<size_t>(kxdxfThreads(), m_placed.size() / kPerRun));
-    std::vector<std::vector<size_t>> found(runs);
-    auto walk = [&](size_t r) {
-        for (size_t k = m_placed.size() * r / runs, end = m_placed.size() * (r + 1) / runs; k < end; ++k)
-            if (isLong(m_placed[k].first)) found[r].push_back(k);
-    };
-    std::vector<std::future<void>> helpers;
-    for (size_t r = 1; r < runs; ++r) helpers.push_back(std::async(std::launch::async, walk, r));
-    walk(0);
-    for (std::future<void>& h : helpers) h.get();
+    const std::vector<std::vector<size_t>> found =
+        kxdxfInRuns<std::vector<size_t>>(m_placed.size(), 8192, [&](size_t from, size_t to) {
+            std::vector<size_t> run;
+            for (size_t k = from; k < to; ++k)
+                if (isLong(m_placed[k].first)) run.push_back(k);
+            return run;
+        });
     for (const std::vector<size_t>& run : found)
         for (size_t k : run) {
             KxDbStub* const stub = m_placed[k].first;

@@ -98,7 +98,7 @@ KxDbObjectId KxDxfReader::build(Place place, KxDbObjectId container) {
             return addBuilt(place, container, std::move(b->object), b->handle, owner);
         }
         b->object.reset();
-        m_tok.seek(m_takenAt, m_takenLine);
+        m_tok.seek(b->at, m_takenLine);
         readGroups();
     }
     const RecordFrame frame = frameOf();

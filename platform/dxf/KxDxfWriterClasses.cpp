@@ -1,7 +1,6 @@
 // The CLASSES section: the classes the file declared, and the modelled types it did not declare,
 // with how many objects of each the drawing has.
 #include <algorithm>
-#include <future>
 #include <unordered_set>
 
 #include "dxf/KxDxfCommon.h"
@@ -60,17 +59,12 @@ std::vector<ClassCount> countByClass(const KxDbDatabase& db) {
         const KxDbStub* s = id.stub();
         if (s->object && !s->erased && s->database == &db) objects.push_back(s->object);
     });
-    constexpr size_t kPerRun = 32768;
-    const size_t runs = std::max<size_t>(1, std::min<size_t>(kxdxfThreads(), objects.size() / kPerRun));
-    std::vector<std::vector<ClassCount>> counted(runs);
-    auto run = [&](size_t r) {
-        const size_t from = objects.size() * r / runs, to = objects.size() * (r + 1) / runs;
-        countRun(objects.data() + from, objects.data() + to, counted[r]);
-    };
-    std::vector<std::future<void>> helpers;
-    for (size_t r = 1; r < runs; ++r) helpers.push_back(std::async(std::launch::async, run, r));
-    run(0);
-    for (std::future<void>& h : helpers) h.get();
+    const std::vector<std::vector<ClassCount>> counted =
+        kxdxfInRuns<std::vector<ClassCount>>(objects.size(), 32768, [&](size_t from, size_t to) {
+            std::vector<ClassCount> run;
+            countRun(objects.data() + from, objects.data() + to, run);
+            return run;
+        });
     // The runs in order: a class's first object is in the first run that has one.
     std::vector<ClassCount> all;
     for (const std::vector<ClassCount>& part : counted)
